@@ -1,0 +1,8 @@
+#include "core/ErrorMessage.h"
+
+std::u16string ErrorBoxText(std::u16string message)
+{
+    if (!message.empty() && message.back() > u'.')
+        message += u'.';
+    return message;
+}

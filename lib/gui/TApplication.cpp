@@ -1,0 +1,107 @@
+#include "gui/TApplication.h"
+
+#include "core/ApplicationTitle.h"
+#include "core/ErrorMessage.h"
+#include "core/Exceptions.h"
+#include "gui/HintTimingStyle.h"
+#include "gui/QtText.h"
+#include "gui/TForm.h"
+
+#include <QFileInfo>
+#include <QLocale>
+#include <QMessageBox>
+
+#include <cfenv>
+#include <cfloat>
+#include <chrono>
+
+static_assert(LDBL_MANT_DIG == 64, "the calculation needs the x87 80-bit extended format for long double");
+
+TApplication* Application = nullptr;
+
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
+{
+    Application = this;
+    RestoreFloatingPointSettings();
+    UpdateFormatSettings();
+    const auto now = std::chrono::high_resolution_clock::now().time_since_epoch().count();
+    random_.Seed(static_cast<std::uint32_t>(now));
+    title_ = ToQString(ApplicationTitleFromExeName(ToU16(QFileInfo(applicationFilePath()).fileName())));
+    setApplicationDisplayName(QString());
+    setWindowIcon(QIcon(QStringLiteral(":/icons/app.png")));
+    setStyle(new HintTimingStyle());
+}
+
+TApplication::~TApplication()
+{
+    if (Application == this)
+        Application = nullptr;
+}
+
+void TApplication::Initialize()
+{
+}
+
+void TApplication::FormCreated(TForm* form)
+{
+    if (!mainForm_)
+        mainForm_ = form;
+    form->AfterConstruction();
+}
+
+int TApplication::Run()
+{
+    if (mainForm_)
+        mainForm_->show();
+    return exec();
+}
+
+void TApplication::UpdateFormatSettings()
+{
+    const QString point = QLocale::system().decimalPoint();
+    formatSettings_.DecimalSeparator = point.isEmpty() ? u'.' : point.at(0).unicode();
+}
+
+bool TApplication::event(QEvent* event)
+{
+    if (event->type() == QEvent::LocaleChange)
+        UpdateFormatSettings();
+    return QApplication::event(event);
+}
+
+void TApplication::RestoreFloatingPointSettings() noexcept
+{
+    // Round to nearest with every exception masked: the calculation checks for
+    // overflow and invalid operations itself and raises them as exceptions.
+    std::fesetround(FE_TONEAREST);
+    std::feclearexcept(FE_ALL_EXCEPT);
+}
+
+void TApplication::HandleException(std::exception_ptr error) noexcept
+{
+    RestoreFloatingPointSettings();
+    try {
+        try {
+            std::rethrow_exception(error);
+        } catch (const Exception& e) {
+            ShowException(ToQString(e.Message()));
+        } catch (const std::bad_alloc&) {
+            ShowException(QStringLiteral("Out of memory"));
+        } catch (const std::exception& e) {
+            ShowException(QString::fromUtf8(e.what()));
+        } catch (...) {
+            ShowException(QStringLiteral("Unknown error"));
+        }
+    } catch (...) {
+        // Showing the box itself failed; there is nobody left to tell.
+    }
+}
+
+void TApplication::ShowException(const QString& message)
+{
+    const QString text = ToQString(ErrorBoxText(ToU16(message)));
+    QWidget* owner = activeWindow();
+    QMessageBox box(QMessageBox::Critical, title_, text, QMessageBox::Ok, owner);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.exec();
+}

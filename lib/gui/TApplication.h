@@ -1,0 +1,90 @@
+#pragma once
+
+#include "core/FormatSettings.h"
+#include "core/RandomGenerator.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QWidget>
+
+#include <exception>
+#include <new>
+#include <utility>
+
+class TForm;
+
+// The application object: owns the main window, the user's format settings
+// and the random generator, and shows every failure in the standard error box.
+class TApplication : public QApplication {
+    Q_OBJECT
+public:
+    // The platform's start-up: floating-point settings, format settings, the
+    // random seed, the title and the application-wide hint timing.
+    TApplication(int& argc, char** argv);
+    ~TApplication() override;
+
+    void Initialize();
+    bool MainFormOnTaskBar = false;
+
+    // Stores the new window in `reference` before its constructor runs, so the
+    // window's creation handler can already reach it through that reference.
+    template <class Form>
+    void CreateForm(Form*& reference);
+
+    // Shows the main window and runs the event loop until it is closed.
+    int Run();
+
+    QString Title() const { return title_; }
+    QWidget* MainForm() const { return mainForm_; }
+
+    const FormatSettings& Settings() const { return formatSettings_; }
+    void UpdateFormatSettings();
+
+    RandomGenerator& Random() { return random_; }
+
+    // The one place where an exception of a handler ends: Qt never sees it.
+    template <class Handler>
+    void Dispatch(Handler&& handler) noexcept;
+
+    void HandleException(std::exception_ptr error) noexcept;
+    void ShowException(const QString& message);
+
+protected:
+    bool event(QEvent* event) override;
+
+private:
+    void FormCreated(TForm* form);
+    static void RestoreFloatingPointSettings() noexcept;
+
+    QString title_;
+    QPointer<QWidget> mainForm_;
+    FormatSettings formatSettings_;
+    RandomGenerator random_;
+};
+
+extern TApplication* Application;
+
+template <class Handler>
+void TApplication::Dispatch(Handler&& handler) noexcept
+{
+    try {
+        std::forward<Handler>(handler)();
+    } catch (...) {
+        HandleException(std::current_exception());
+    }
+}
+
+template <class Form>
+void TApplication::CreateForm(Form*& reference)
+{
+    void* memory = ::operator new(sizeof(Form));
+    reference = static_cast<Form*>(memory);
+    try {
+        new (memory) Form();
+    } catch (...) {
+        reference = nullptr;
+        ::operator delete(memory);
+        throw;
+    }
+    FormCreated(reference);
+}

@@ -1,0 +1,128 @@
+#include "gui/TForm.h"
+
+#include "gui/EventBinding.h"
+#include "gui/TApplication.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QMetaMethod>
+#include <QScreen>
+#include <QWindow>
+
+TForm::TForm(QWidget* parent) : QWidget(parent)
+{
+}
+
+QMargins TForm::FrameMargins() const
+{
+    // The frame is the window manager's; Qt learns its size only once the
+    // window is mapped, and it stays empty where nothing draws a frame.
+    const QWindow* window = windowHandle();
+    return window ? window->frameMargins() : QMargins();
+}
+
+int TForm::Width() const
+{
+    const QMargins margins = FrameMargins();
+    return width() + margins.left() + margins.right();
+}
+
+int TForm::Height() const
+{
+    const QMargins margins = FrameMargins();
+    return height() + margins.top() + margins.bottom();
+}
+
+void TForm::SetWidth(int width)
+{
+    outerWidth_ = width;
+    FollowFrameMargins();
+}
+
+void TForm::SetHeight(int height)
+{
+    outerHeight_ = height;
+    FollowFrameMargins();
+}
+
+void TForm::FollowFrameMargins()
+{
+    const QMargins margins = FrameMargins();
+    QSize client = size();
+    if (outerWidth_ >= 0)
+        client.setWidth(std::max(0, outerWidth_ - margins.left() - margins.right()));
+    if (outerHeight_ >= 0)
+        client.setHeight(std::max(0, outerHeight_ - margins.top() - margins.bottom()));
+    appliedMargins_ = margins;
+    appliedClientSize_ = client;
+    resize(client);
+}
+
+void TForm::PlaceOnDesktopCentre()
+{
+    QRect desktop;
+    for (const QScreen* screen : QGuiApplication::screens())
+        desktop = desktop.united(screen->geometry());
+    const int left = std::max(desktop.left(), desktop.left() + desktop.width() / 2 - Width() / 2);
+    const int top = std::max(desktop.top(), desktop.top() + desktop.height() / 2 - Height() / 2);
+    move(left, top);
+}
+
+bool TForm::event(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::Show:
+        if (!placed_) {
+            placed_ = true;
+            PlaceOnDesktopCentre();
+        }
+        break;
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::WindowStateChange:
+        // The size set in code is the outer size, but the frame's margins are
+        // known only after the window manager has framed the window. Follow
+        // them once they arrive, as long as the user has not resized since.
+        if (placed_ && FrameMargins() != appliedMargins_ && size() == appliedClientSize_
+            && !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
+            FollowFrameMargins();
+            PlaceOnDesktopCentre();
+        }
+        break;
+    case QEvent::LocaleChange:
+        if (Application)
+            Application->UpdateFormatSettings();
+        break;
+    default:
+        break;
+    }
+    return QWidget::event(event);
+}
+
+void TForm::AfterConstruction()
+{
+    BindEvents();
+    emit OnCreate();
+}
+
+void TForm::BindEvents()
+{
+    QList<QObject*> objects = findChildren<QObject*>();
+    objects.prepend(this);
+    const int fireIndex = EventBinding::staticMetaObject.indexOfSlot("Fire()");
+    const QMetaMethod fire = EventBinding::staticMetaObject.method(fireIndex);
+    for (QObject* object : objects) {
+        for (const QByteArray& event : object->dynamicPropertyNames()) {
+            if (!event.startsWith("On"))
+                continue;
+            const QByteArray handlerName = object->property(event.constData()).toByteArray();
+            const int handlerIndex = metaObject()->indexOfMethod(handlerName + "(QObject*)");
+            const int signalIndex = object->metaObject()->indexOfSignal(event + "()");
+            if (handlerIndex < 0 || signalIndex < 0)
+                qFatal("The layout binds %s.%s to %s, which does not exist", qPrintable(object->objectName()),
+                       event.constData(), handlerName.constData());
+            auto* binding = new EventBinding(object, this, metaObject()->method(handlerIndex));
+            connect(object, object->metaObject()->method(signalIndex), binding, fire);
+        }
+    }
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QMargins>
+#include <QWidget>
+
+// A top-level window built from a layout. Its Width and Height are the outer
+// size, frame and caption bar included, and it centres itself on the desktop
+// when first shown.
+class TForm : public QWidget {
+    Q_OBJECT
+public:
+    explicit TForm(QWidget* parent = nullptr);
+
+    int Width() const;
+    int Height() const;
+    void SetWidth(int width);
+    void SetHeight(int height);
+
+    QString Caption() const { return windowTitle(); }
+    void SetCaption(const QString& caption) { setWindowTitle(caption); }
+
+    // Runs once the derived window is fully constructed: binds the events the
+    // layout names to their handlers, then raises OnCreate.
+    void AfterConstruction();
+
+signals:
+    void OnCreate();
+
+protected:
+    bool event(QEvent* event) override;
+
+private:
+    void BindEvents();
+    QMargins FrameMargins() const;
+    void FollowFrameMargins();
+    void PlaceOnDesktopCentre();
+
+    int outerWidth_ = -1;
+    int outerHeight_ = -1;
+    QMargins appliedMargins_;
+    QSize appliedClientSize_;
+    bool placed_ = false;
+};

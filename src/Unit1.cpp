@@ -1,0 +1,69 @@
+#include "Unit1.h"
+
+#include "gui/TApplication.h"
+
+TForm1* Form1 = nullptr;
+
+double Balance = 0;
+double Deposit = 0;
+double RatePercent = 0;
+double TargetAmount = 0;
+std::int32_t PeriodMonths = 0;
+std::int32_t PlotStep = 0;
+
+std::int32_t CreditIndex = 0;
+
+TForm1::TForm1(QWidget* parent) : TForm(parent)
+{
+    // The resources sit in a static library, whose initialiser the linker
+    // would otherwise drop.
+    Q_INIT_RESOURCE(sporeni);
+    setupUi(this);
+}
+
+void TForm1::FormCreate(QObject*)
+{
+    Form1->SetWidth(800);
+    Form1->SetHeight(600);
+    Form1->SetCaption(QStringLiteral("Výpočet úrokování"));
+    Form1->Memo1->Lines().LoadFromFile("uvod.txt");
+    Form1->Image1->SetShowHint(true);
+    Form1->Image1->SetHint(QStringLiteral("Popis a značení základních geometrických obrazců"));
+    Form1->Edit1->SetShowHint(true);
+    Form1->Edit2->SetShowHint(true);
+    Form1->Edit3->SetShowHint(true);
+    Form1->Edit7->SetShowHint(true);
+    Form1->Edit1->SetHint(QStringLiteral("Zadejte vstupní parametry"));
+    Form1->Edit2->SetHint(Form1->Edit1->Hint());
+    Form1->Edit3->SetHint(Form1->Edit1->Hint());
+    Form1->Edit7->SetHint(QStringLiteral("Po stisku tlačítka Výpočet zde obdržíte hodnotu vypočítané cílové částky"));
+    Form1->Edit7->setReadOnly(true);
+    Form1->Edit1->setEnabled(true);
+    Form1->Edit2->setEnabled(true);
+    Form1->Edit3->setEnabled(true);
+}
+
+void TForm1::Button1Click(QObject*)
+{
+}
+
+void TForm1::CheckBox1Click(QObject*)
+{
+}
+
+void TForm1::Button2Click(QObject*)
+{
+    Form1->Memo1->Lines().LoadFromFile("uvod.txt");
+}
+
+void TForm1::CheckBox2Click(QObject*)
+{
+    if (!Form1->CheckBox2->Checked())
+        return;
+    Form1->CheckBox1->SetChecked(true);
+    Form1->Memo1->Lines().LoadFromFile("M5.txt");
+}
+
+void TForm1::Timer1Timer(QObject*)
+{
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "gui/TForm.h"
+#include "ui_Unit1.h"
+
+#include <cstdint>
+
+// The main window. Its components come from the layout res/Unit1.ui, which
+// also names the handler of each event.
+class TForm1 : public TForm, public Ui_TForm1 {
+    Q_OBJECT
+public:
+    explicit TForm1(QWidget* parent = nullptr);
+
+public slots:
+    void FormCreate(QObject* Sender);
+    void Button1Click(QObject* Sender);
+    void CheckBox1Click(QObject* Sender);
+    void Button2Click(QObject* Sender);
+    void CheckBox2Click(QObject* Sender);
+    void Timer1Timer(QObject* Sender);
+};
+
+extern TForm1* Form1;
+
+// The calculation's working values; the chart reads Balance and PlotStep.
+extern double Balance;
+extern double Deposit;
+extern double RatePercent;
+extern double TargetAmount;
+extern std::int32_t PeriodMonths;
+extern std::int32_t PlotStep;
+
+// The credit line along the bottom of the window.
+extern std::int32_t CreditIndex;
