@@ -66,4 +66,17 @@ void TForm1::CheckBox2Click(QObject*)
 
 void TForm1::Timer1Timer(QObject*)
 {
+    DrawCreditLetter();
+}
+
+void ClearChart()
+{
+}
+
+void PlotBalancePoint()
+{
+}
+
+void DrawCreditLetter()
+{
 }

@@ -23,6 +23,13 @@ public slots:
 
 extern TForm1* Form1;
 
+// The growth chart on Image1: cleared once per calculation, one point per step.
+void ClearChart();
+void PlotBalancePoint();
+
+// The next letter of the credit line, drawn on the window's own surface.
+void DrawCreditLetter();
+
 // The calculation's working values; the chart reads Balance and PlotStep.
 extern double Balance;
 extern double Deposit;
