@@ -16,3 +16,20 @@ echo "== AddressSanitizer + UndefinedBehaviorSanitizer build and tests"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSPORENI_SANITIZE=ON
 cmake --build build-asan --parallel "$jobs"
 ctest --test-dir build-asan --output-on-failure --parallel "$jobs"
+
+echo "== Fuzz targets (libFuzzer, clang), each for a bounded time"
+fuzz_seconds=${SPORENI_FUZZ_SECONDS:-60}
+CC=clang CXX=clang++ cmake -S fuzz -B build-fuzz
+cmake --build build-fuzz --parallel "$jobs"
+for fuzzer in build-fuzz/fuzz_*; do
+  [ -x "$fuzzer" ] || continue
+  name=$(basename "$fuzzer")
+  corpus="build-fuzz/corpus/$name"
+  mkdir -p "$corpus"
+  seeds=()
+  [ -d "fuzz/seeds/$name" ] && seeds=("fuzz/seeds/$name")
+  echo "-- $name for ${fuzz_seconds}s"
+  "$fuzzer" -max_total_time="$fuzz_seconds" -print_final_stats=1 "$corpus" "${seeds[@]}" 2>&1 | tail -n 15
+  test "${PIPESTATUS[0]}" -eq 0
+done
+echo "fuzz: all targets ran without a finding"
