@@ -1,6 +1,12 @@
 #include "Unit1.h"
 
+#include "core/RoundToInt64.h"
+#include "core/TColor.h"
 #include "gui/TApplication.h"
+
+#include <QPointer>
+
+#include <limits>
 
 TForm1* Form1 = nullptr;
 
@@ -12,6 +18,12 @@ std::int32_t PeriodMonths = 0;
 std::int32_t PlotStep = 0;
 
 std::int32_t CreditIndex = 0;
+
+// The image whose bitmap carries both axes, drawn at this size, since its last
+// ClearChart; none while they have to be drawn (again).
+static QPointer<TImage> ChartAxesImage;
+static int ChartAxesWidth = 0;
+static int ChartAxesHeight = 0;
 
 TForm1::TForm1(QWidget* parent) : TForm(parent)
 {
@@ -71,10 +83,47 @@ void TForm1::Timer1Timer(QObject*)
 
 void ClearChart()
 {
+    TCanvas& canvas = Form1->Image1->Canvas();
+    canvas.Rectangle(0, 0, Form1->Image1->width(), Form1->Image1->height());
+    ChartAxesImage = nullptr;
 }
 
 void PlotBalancePoint()
 {
+    TImage* image = Form1->Image1;
+    TCanvas& canvas = image->Canvas();
+    const int width = image->width();
+    const int height = image->height();
+
+    // Both axes belong to every call, but drawing them again over themselves
+    // changes no pixel, so they are drawn only when they may be missing.
+    // Since they were drawn, only the points of this routine have touched the
+    // bitmap: a red point on row 200 (R = 0) is painted black again in the
+    // same call, and a point can fall on column 50 only for a step number of
+    // 0, which the calculation never has (its steps count from 1), and which
+    // makes the next call draw the axes again. An error in the rounding comes
+    // after the axes and before the point, so it leaves them whole too. The
+    // pen ends where the vertical axis ends either way.
+    if (ChartAxesImage != image || ChartAxesWidth != width || ChartAxesHeight != height) {
+        canvas.MoveTo(0, 200);
+        canvas.LineTo(width, 200);
+        canvas.MoveTo(50, 0);
+        canvas.LineTo(50, height);
+        ChartAxesImage = image;
+        ChartAxesWidth = width;
+        ChartAxesHeight = height;
+    }
+
+    const std::int64_t r = RoundToInt64(static_cast<long double>(Balance) / 100000);
+    // 200 - r must not wrap; a row that far off lies outside any bitmap.
+    const std::int64_t row = r < std::numeric_limits<std::int64_t>::min() / 2
+        ? std::numeric_limits<std::int64_t>::max()
+        : 200 - r;
+    const std::int64_t column = 50 + std::int64_t{PlotStep};
+    canvas.SetPixel(column, row, clRed);
+    canvas.SetPixel(column, 200, clBlack);
+    if (column == 50)
+        ChartAxesImage = nullptr;
 }
 
 void DrawCreditLetter()

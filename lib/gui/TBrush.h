@@ -1,0 +1,8 @@
+#pragma once
+
+#include "core/TColor.h"
+
+// The brush of a canvas: always solid; only its colour can change.
+struct TBrush {
+    TColor Color = clWhite;
+};

@@ -1,0 +1,9 @@
+#pragma once
+
+#include "core/TColor.h"
+
+// The pen of a canvas: always one pixel wide, solid, copy mode; only its
+// colour can change.
+struct TPen {
+    TColor Color = clBlack;
+};
