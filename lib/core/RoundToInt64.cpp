@@ -3,18 +3,17 @@
 #include "core/Exceptions.h"
 
 #include <cmath>
-#include <math.h>
 
 std::int64_t RoundToInt64(long double value)
 {
-    // roundevenl ignores the rounding mode; nearbyintl would follow it, and a
-    // handler that failed half-way must not leave the chart depending on that.
-    const long double rounded = ::roundevenl(value);
-    // Both bounds are exact in the 64-bit significand; NaN fails both tests.
-    if (!(rounded >= -0x1p63L && rounded <= 0x1p63L - 1))
+    // The range is checked before rounding so that the store below never sees
+    // a value it cannot hold. Below 2^63 the extended format steps by 0.5, and
+    // 2^63 - 0.5 is a tie that rounds up to 2^63; below -2^63 it steps by 1,
+    // so nothing lies between -2^63 - 1 and -2^63. NaN fails both tests.
+    if (!(value >= -0x1p63L && value < 0x1p63L - 0.5L))
         throw EInvalidOp();
-    // The value is integral by now, so the conversion is exact in any mode;
-    // llrint is a single integer store, where a cast would switch the mode
-    // to truncation and back.
-    return std::llrint(rounded);
+    // With errno left alone (see CMakeLists.txt) this is one integer store in
+    // the current rounding mode; roundevenl, which ignores the mode, costs
+    // several times the whole division and check.
+    return std::llrint(value);
 }

@@ -2,8 +2,9 @@
 
 #include <cstdint>
 
-// Rounds to the nearest integer, a tie going to the even neighbour, whatever
-// the current rounding mode. A result outside the signed 64-bit range (NaN and
-// the infinities included) throws EInvalidOp, as the processor's integer store
-// reports an invalid operation there.
+// Rounds to an integer in the current rounding mode, which the application
+// keeps at to-nearest with ties to even, as the processor's integer store
+// does. A value whose rounding falls outside the signed 64-bit range (NaN and
+// the infinities included) throws EInvalidOp, where that store reports an
+// invalid operation.
 std::int64_t RoundToInt64(long double value);

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-TCanvas::TCanvas(QImage* bitmap) : bitmap_(bitmap)
+TCanvas::TCanvas(QImage* bitmap) : bitmap_(bitmap), width_(bitmap->width()), height_(bitmap->height())
 {
     if (!bitmap_->isNull() && bitmap_->format() != QImage::Format_RGB32)
         *bitmap_ = bitmap_->convertToFormat(QImage::Format_RGB32);
@@ -19,11 +19,6 @@ TColor TCanvas::FromRgb(QRgb rgb)
     return static_cast<TColor>(qRed(rgb) | (qGreen(rgb) << 8) | (qBlue(rgb) << 16));
 }
 
-bool TCanvas::Inside(std::int64_t x, std::int64_t y) const
-{
-    return x >= 0 && y >= 0 && x < bitmap_->width() && y < bitmap_->height();
-}
-
 void TCanvas::Changed()
 {
     if (OnChange)
@@ -32,10 +27,10 @@ void TCanvas::Changed()
 
 bool TCanvas::FillSpan(std::int64_t y, std::int64_t fromX, std::int64_t toX, QRgb rgb)
 {
-    if (y < 0 || y >= bitmap_->height())
+    if (y < 0 || y >= height_)
         return false;
     fromX = std::max<std::int64_t>(fromX, 0);
-    toX = std::min<std::int64_t>(toX, bitmap_->width());
+    toX = std::min<std::int64_t>(toX, width_);
     if (fromX >= toX)
         return false;
     QRgb* row = reinterpret_cast<QRgb*>(bitmap_->scanLine(static_cast<int>(y)));
@@ -45,10 +40,10 @@ bool TCanvas::FillSpan(std::int64_t y, std::int64_t fromX, std::int64_t toX, QRg
 
 bool TCanvas::FillColumn(std::int64_t x, std::int64_t fromY, std::int64_t toY, QRgb rgb)
 {
-    if (x < 0 || x >= bitmap_->width())
+    if (x < 0 || x >= width_)
         return false;
     fromY = std::max<std::int64_t>(fromY, 0);
-    toY = std::min<std::int64_t>(toY, bitmap_->height());
+    toY = std::min<std::int64_t>(toY, height_);
     if (fromY >= toY)
         return false;
     // One detach check for the whole column instead of one per row.
@@ -71,7 +66,7 @@ void TCanvas::Rectangle(int x1, int y1, int x2, int y2)
     const QRgb pen = ToRgb(Pen.Color);
     bool wrote = false;
     const std::int64_t firstRow = std::max<std::int64_t>(top + 1, 0);
-    const std::int64_t endRow = std::min<std::int64_t>(bottom - 1, bitmap_->height());
+    const std::int64_t endRow = std::min<std::int64_t>(bottom - 1, height_);
     for (std::int64_t y = firstRow; y < endRow; ++y)
         wrote |= FillSpan(y, left + 1, right - 1, brush);
     wrote |= FillSpan(top, left, right, pen);
@@ -126,7 +121,7 @@ void TCanvas::LineTo(int x, int y)
         const std::int64_t minorStart = alongX ? y0 : x0;
         const std::int64_t majorDelta = alongX ? dx : dy;
         const std::int64_t minorDelta = alongX ? dy : dx;
-        const std::int64_t majorExtent = alongX ? bitmap_->width() : bitmap_->height();
+        const std::int64_t majorExtent = alongX ? width_ : height_;
         const std::int64_t steps = std::llabs(majorDelta);
         std::int64_t first = 0;
         std::int64_t end = steps;
@@ -153,10 +148,8 @@ void TCanvas::LineTo(int x, int y)
         Changed();
 }
 
-void TCanvas::SetPixel(std::int64_t x, std::int64_t y, TColor color)
+void TCanvas::WritePixel(std::int64_t x, std::int64_t y, TColor color)
 {
-    if (!Inside(x, y))
-        return;
     reinterpret_cast<QRgb*>(bitmap_->scanLine(static_cast<int>(y)))[x] = ToRgb(color);
     Changed();
 }

@@ -17,7 +17,8 @@
 // more.
 class TCanvas {
 public:
-    // The bitmap must outlive the canvas; it is turned into 32-bit RGB.
+    // The bitmap must outlive the canvas and keep its size; it is turned into
+    // 32-bit RGB.
     explicit TCanvas(QImage* bitmap);
 
     TPen Pen;
@@ -37,7 +38,11 @@ public:
     QPoint PenPos() const { return QPoint(penX_, penY_); }
 
     // Coordinates are taken in full: nothing wraps into the bitmap.
-    void SetPixel(std::int64_t x, std::int64_t y, TColor color);
+    void SetPixel(std::int64_t x, std::int64_t y, TColor color)
+    {
+        if (Inside(x, y))
+            WritePixel(x, y, color);
+    }
     // The colour of a pixel; -1 outside the bitmap.
     TColor Pixel(std::int64_t x, std::int64_t y) const;
 
@@ -45,13 +50,17 @@ public:
     static TColor FromRgb(QRgb rgb);
 
 private:
-    bool Inside(std::int64_t x, std::int64_t y) const;
+    bool Inside(std::int64_t x, std::int64_t y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }
+    void WritePixel(std::int64_t x, std::int64_t y, TColor color);
     // Both clip to the bitmap and tell whether they wrote any pixel.
     bool FillSpan(std::int64_t y, std::int64_t fromX, std::int64_t toX, QRgb rgb);
     bool FillColumn(std::int64_t x, std::int64_t fromY, std::int64_t toY, QRgb rgb);
     void Changed();
 
     QImage* bitmap_;
+    // Kept here so that clipping a point calls nothing.
+    int width_;
+    int height_;
     int penX_ = 0;
     int penY_ = 0;
 };

@@ -3,7 +3,6 @@
 
 #include <QtTest>
 
-#include <cfenv>
 #include <cstdint>
 #include <limits>
 
@@ -15,8 +14,6 @@ class TestCoreRounding : public QObject {
 private slots:
     void roundsToNearestTiesToEven_data();
     void roundsToNearestTiesToEven();
-    void ignoresTheRoundingMode_data();
-    void ignoresTheRoundingMode();
     void refusesWhatDoesNotFit_data();
     void refusesWhatDoesNotFit();
 };
@@ -48,30 +45,6 @@ void TestCoreRounding::roundsToNearestTiesToEven()
     QFETCH(long double, value);
     QFETCH(qint64, rounded);
     QCOMPARE(RoundToInt64(value), rounded);
-}
-
-void TestCoreRounding::ignoresTheRoundingMode_data()
-{
-    QTest::addColumn<int>("mode");
-    QTest::newRow("upward") << FE_UPWARD;
-    QTest::newRow("downward") << FE_DOWNWARD;
-    QTest::newRow("toward zero") << FE_TOWARDZERO;
-}
-
-void TestCoreRounding::ignoresTheRoundingMode()
-{
-    QFETCH(int, mode);
-    const int saved = std::fegetround();
-    std::fesetround(mode);
-    const std::int64_t ties[] = {RoundToInt64(0.5L), RoundToInt64(2.5L), RoundToInt64(-2.5L), RoundToInt64(-1.5L),
-                                 RoundToInt64(1.25L), RoundToInt64(-1.75L)};
-    std::fesetround(saved);
-    QCOMPARE(ties[0], std::int64_t{0});
-    QCOMPARE(ties[1], std::int64_t{2});
-    QCOMPARE(ties[2], std::int64_t{-2});
-    QCOMPARE(ties[3], std::int64_t{-2});
-    QCOMPARE(ties[4], std::int64_t{1});
-    QCOMPARE(ties[5], std::int64_t{-2});
 }
 
 void TestCoreRounding::refusesWhatDoesNotFit_data()
