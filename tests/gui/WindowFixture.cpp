@@ -39,7 +39,7 @@ void WindowFixture::WriteFile(const QString& name, const QByteArray& bytes) cons
         qFatal("cannot write the fixture file %s", qPrintable(name));
 }
 
-ErrorBoxWatcher::ErrorBoxWatcher()
+ErrorBoxWatcher::ErrorBoxWatcher(int keepOpenMs) : keepOpenMs_(keepOpenMs)
 {
     QObject::connect(&timer_, &QTimer::timeout, [this] { Poll(); });
     timer_.start(10);
@@ -50,8 +50,15 @@ ErrorBoxWatcher::~ErrorBoxWatcher() = default;
 void ErrorBoxWatcher::Poll()
 {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (!box || !box->isVisible())
+    if (!box || !box->isVisible()) {
+        openFor_.invalidate();
         return;
+    }
+    if (!openFor_.isValid())
+        openFor_.start();
+    if (openFor_.elapsed() < keepOpenMs_)
+        return;
+    openFor_.invalidate();
     boxes_.append({box->windowTitle(), box->text(), box->icon(), box->standardButtons(),
                    box->windowModality() == Qt::ApplicationModal, Form1 && Form1->isVisible()});
     if (QAbstractButton* ok = box->button(QMessageBox::Ok))

@@ -3,6 +3,7 @@
 #include <QMessageBox>
 #include <QString>
 #include <QTemporaryDir>
+#include <QElapsedTimer>
 #include <QTimer>
 
 #include <optional>
@@ -45,7 +46,8 @@ public:
         bool mainWindowVisible = false;
     };
 
-    ErrorBoxWatcher();
+    // Each box stays open for `keepOpenMs` before it is closed.
+    explicit ErrorBoxWatcher(int keepOpenMs = 0);
     ~ErrorBoxWatcher();
 
     const QList<Box>& Boxes() const { return boxes_; }
@@ -55,4 +57,6 @@ private:
 
     QTimer timer_;
     QList<Box> boxes_;
+    int keepOpenMs_;
+    QElapsedTimer openFor_;
 };

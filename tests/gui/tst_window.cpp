@@ -457,7 +457,7 @@ void TestWindow::errorBoxText()
     QFETCH(QString, message);
     QFETCH(QString, shown);
     WindowFixture window;
-    ErrorBoxWatcher boxes;
+    ErrorBoxWatcher boxes(450);
     int ticksDuringBox = 0;
     const auto counter = QObject::connect(Form1->Timer1, &TTimer::OnTimer, [&] {
         if (QApplication::activeModalWidget())
@@ -478,7 +478,7 @@ void TestWindow::errorBoxText()
     QCOMPARE(box.icon, QMessageBox::Critical);
     QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     QVERIFY(box.applicationModal);
-    Q_UNUSED(ticksDuringBox);
+    QVERIFY2(ticksDuringBox >= 2, "the timer goes on while the box is open");
 
     // The program goes on: the next handler runs normally.
     Form1->Memo1->SetText("x");
