@@ -1,11 +1,10 @@
-#include "Unit1.h"
+#include "TestMain.h"
+#include "WindowFixture.h"
 
-#include "core/Exceptions.h"
+#include "Unit1.h"
 #include "gui/TApplication.h"
 #include "gui/TCanvas.h"
 
-#include <QMessageBox>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <cmath>
@@ -64,19 +63,10 @@ Points RedPixels(const QImage& chart)
     } while (false)
 
 // Runs the calculation's part of the chart: one clear, then each balance as
-// the next step's result. Returns the message of the error box, if one showed.
+// the next step's result. Returns the text of the error box, if one showed.
 QString RunSteps(const QList<double>& balances)
 {
-    QString message;
-    QObject guard;
-    QTimer watcher;
-    QObject::connect(&watcher, &QTimer::timeout, &guard, [&message] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            message = box->text();
-            box->close();
-        }
-    });
-    watcher.start(5);
+    ErrorBoxWatcher boxes;
     Application->Dispatch([&balances] {
         ClearChart();
         PlotStep = 1;
@@ -86,7 +76,7 @@ QString RunSteps(const QList<double>& balances)
             ++PlotStep;
         }
     });
-    return message;
+    return boxes.Boxes().isEmpty() ? QString() : boxes.Boxes().first().text;
 }
 
 QList<double> Compounded(double deposit, double rateFactor, int steps)
@@ -130,9 +120,8 @@ private slots:
 
 void TestChart::noPictureBeforeTheFirstCalculation()
 {
+    WindowFixture window;
     QVERIFY(!Form1->Image1->HasPicture());
-    Form1->show();
-    QVERIFY(QTest::qWaitForWindowExposed(Form1));
     const QImage shown = ShownChart();
     const QRgb background = Form1->palette().color(QPalette::Window).rgb();
     for (int y = 0; y < shown.height(); ++y)
@@ -142,6 +131,7 @@ void TestChart::noPictureBeforeTheFirstCalculation()
 
 void TestChart::clearingLeavesFrameWithoutAxes()
 {
+    WindowFixture window;
     Application->Dispatch([] { ClearChart(); });
     QCOMPARE(Form1->Image1->Picture().size(), QSize(ChartWidth, ChartHeight));
     COMPARE_CHART(Form1->Image1->Picture(), ExpectedChart(false, {}));
@@ -182,6 +172,7 @@ void TestChart::everyStepDrawsAxesAndItsPoint_data()
 
 void TestChart::everyStepDrawsAxesAndItsPoint()
 {
+    WindowFixture window;
     QFETCH(QList<double>, balances);
     QFETCH(Points, red);
     QFETCH(QString, message);
@@ -212,6 +203,7 @@ void TestChart::balanceScalesToRow_data()
 
 void TestChart::balanceScalesToRow()
 {
+    WindowFixture window;
     QFETCH(double, balance);
     QFETCH(int, row);
     QCOMPARE(RunSteps({balance}), QString());
@@ -229,6 +221,7 @@ void TestChart::scaleOutsideInt64FailsAfterTheAxes_data()
 
 void TestChart::scaleOutsideInt64FailsAfterTheAxes()
 {
+    WindowFixture window;
     QFETCH(double, balance);
     // Failing at the first step shows that the axes come before the rounding.
     QCOMPARE(RunSteps({balance}), QStringLiteral("Invalid floating point operation."));
@@ -238,6 +231,7 @@ void TestChart::scaleOutsideInt64FailsAfterTheAxes()
 
 void TestChart::pointOnTheVerticalAxisIsCoveredByTheNextAxes()
 {
+    WindowFixture window;
     // The calculation's steps start at 1, but a step 0 would put its point on
     // the vertical axis; the axes of the next call must cover it again.
     QCOMPARE(RunSteps({}), QString());
@@ -257,8 +251,7 @@ void TestChart::pointOnTheVerticalAxisIsCoveredByTheNextAxes()
 
 void TestChart::controlPaintsFromTheBitmapAfterTheHandler()
 {
-    Form1->show();
-    QVERIFY(QTest::qWaitForWindowExposed(Form1));
+    WindowFixture window;
     QCoreApplication::processEvents();
 
     int paints = 0;
@@ -293,18 +286,5 @@ void TestChart::controlPaintsFromTheBitmapAfterTheHandler()
     Form1->Image1->removeEventFilter(&counter);
 }
 
-int main(int argc, char** argv)
-{
-    TApplication app(argc, argv);
-    QTemporaryDir workingDirectory;
-    QFile assignment(workingDirectory.filePath("uvod.txt"));
-    if (!assignment.open(QIODevice::WriteOnly) || assignment.write("Zadání\n") < 0)
-        return 1;
-    assignment.close();
-    QDir::setCurrent(workingDirectory.path());
-    Application->CreateForm(Form1);
-    TestChart test;
-    return QTest::qExec(&test, argc, argv);
-}
-
+SPORENI_TEST_MAIN(TestChart)
 #include "tst_chart.moc"
