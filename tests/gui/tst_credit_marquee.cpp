@@ -1,4 +1,6 @@
+#include "TestMain.h"
 #include "Unit1.h"
+#include "WindowFixture.h"
 
 #include "core/RandomGenerator.h"
 #include "gui/TApplication.h"
@@ -9,8 +11,9 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QScreen>
-#include <QTemporaryDir>
 #include <QThread>
+
+#include <optional>
 
 // The credit line as it lands on the window's surface. The surface is read
 // back with QScreen::grabWindow, which on the offscreen platform copies the
@@ -36,7 +39,7 @@ private slots:
 private:
     static constexpr std::uint32_t Seed = 20260101;
 
-    QTemporaryDir workingDirectory_;
+    std::optional<WindowFixture> window_;
 };
 
 namespace {
@@ -105,33 +108,29 @@ QColor WindowText()
 
 void TestCreditMarquee::initTestCase()
 {
-    QVERIFY(workingDirectory_.isValid());
-    QFile assignment(workingDirectory_.filePath("uvod.txt"));
-    QVERIFY(assignment.open(QIODevice::WriteOnly));
-    assignment.write("Zadani\n");
-    assignment.close();
-    QVERIFY(QDir::setCurrent(workingDirectory_.path()));
     // The expected heights assume the resolution the layout was made at.
     QCOMPARE(QGuiApplication::primaryScreen()->logicalDotsPerInchY(), 96.0);
 }
 
 void TestCreditMarquee::init()
 {
+    window_.emplace();
+    QVERIFY(QTest::qWaitForWindowExposed(Form1));
+    // The timer has ticked while the window came up. From here on ticks come
+    // from the test alone, except where the timer itself is tried, and start
+    // from the first letter on a blank surface.
+    Form1->Timer1->SetEnabled(false);
     CreditIndex = 0;
     Application->Random().Seed(Seed);
-    Application->CreateForm(Form1);
-    // Ticks come from the test alone, except where the timer itself is tried.
-    Form1->Timer1->SetEnabled(false);
-    Form1->show();
-    QVERIFY(QTest::qWaitForWindowExposed(Form1));
+    Form1->Canvas()->TakeWindowFont();
+    Form1->repaint();
     QCOMPARE(Form1->Width(), 800);
     QCOMPARE(Form1->Height(), 600);
 }
 
 void TestCreditMarquee::cleanup()
 {
-    delete Form1;
-    Form1 = nullptr;
+    window_.reset();
 }
 
 void TestCreditMarquee::letterCells_data()
@@ -301,12 +300,6 @@ void TestCreditMarquee::grabLeavesPendingLettersToTheSurface()
     QCOMPARE(Surface(cell), ExpectedCell(Letter(1), WindowText()));
 }
 
-int main(int argc, char* argv[])
-{
-    // The handlers reach the application through the global Application.
-    TApplication app(argc, argv);
-    TestCreditMarquee test;
-    return QTest::qExec(&test, argc, argv);
-}
+SPORENI_TEST_MAIN(TestCreditMarquee)
 
 #include "tst_credit_marquee.moc"
