@@ -27,6 +27,8 @@ inline QColor ColorToQColor(TColor color, const QPalette& palette)
         // to blend into the background.
         return palette.color(QPalette::Window);
     default:
+        // Nothing draws in another system colour; text colour is the least
+        // surprising stand-in.
         return palette.color(QPalette::WindowText);
     }
 }

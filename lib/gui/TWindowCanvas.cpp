@@ -18,8 +18,10 @@ void TWindowCanvas::TakeWindowFont()
     // The layout gives the window's font in points; the canvas works in whole
     // pixels, so a font of 8 points at 96 dpi becomes 11 pixels high.
     QFont font = window_->font();
-    if (font.pixelSize() <= 0)
-        font.setPixelSize(std::max(1, static_cast<int>(std::lround(font.pointSizeF() * window_->logicalDpiY() / 72.0))));
+    if (font.pixelSize() <= 0) {
+        const long pixels = std::lround(font.pointSizeF() * window_->logicalDpiY() / 72.0);
+        font.setPixelSize(static_cast<int>(std::max(1L, pixels)));
+    }
     font_ = TFont(font, clWindowText);
 }
 
@@ -49,6 +51,8 @@ void TWindowCanvas::PaintPending(QPainter& painter, const QRegion& region)
     for (const PendingText& pending : pending_) {
         if (!region.intersects(pending.cell))
             continue;
+        // Qt has just filled the cell with the window's background; the brush
+        // fill keeps the text opaque even where it would not have.
         painter.fillRect(pending.cell, pending.paper);
         painter.setFont(pending.font);
         painter.setPen(pending.ink);
