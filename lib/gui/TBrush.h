@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/TColor.h"
+#include "gui/TColor.h"
 
 // The brush of a canvas: always solid; only its colour can change.
 struct TBrush {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/TColor.h"
+#include "gui/TColor.h"
 #include "gui/TBrush.h"
 #include "gui/TPen.h"
 
@@ -46,6 +46,7 @@ public:
     // The colour of a pixel; -1 outside the bitmap.
     TColor Pixel(std::int64_t x, std::int64_t y) const;
 
+    // Plain colours only: a bitmap has no palette to look a system colour up in.
     static QRgb ToRgb(TColor color);
     static TColor FromRgb(QRgb rgb);
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/TColor.h"
+#include "gui/TColor.h"
 
 // The pen of a canvas: always one pixel wide, solid, copy mode; only its
 // colour can change.
