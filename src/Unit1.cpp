@@ -97,15 +97,15 @@ void PlotBalancePoint()
     const int width = image->width();
     const int height = image->height();
 
-    // Both axes belong to every call, but drawing them again over themselves
-    // changes no pixel, so they are drawn only when they may be missing.
-    // Since they were drawn, only the points of this routine have touched the
-    // bitmap: a red point on row 200 (R = 0) is painted black again in the
-    // same call, and a point can fall on column 50 only for a step number of
-    // 0, which the calculation never has (its steps count from 1), and which
-    // makes the next call draw the axes again. An error in the rounding comes
-    // after the axes and before the point, so it leaves them whole too. The
-    // pen ends where the vertical axis ends either way.
+    // Both axes belong to every call, but drawing them over themselves changes
+    // no pixel, so they are drawn only when some of them may be missing. Since
+    // they were drawn, only this routine's points have touched the bitmap: a
+    // red point on row 200 (R = 0) is painted black again in the same call; a
+    // point on column 50 needs a step number of 0, which the calculation never
+    // has (its steps count from 1), and such a point makes the next call draw
+    // the axes again. A rounding error comes after the axes and before the
+    // point, so it leaves them whole. Either way the pen ends where the
+    // vertical axis ends.
     if (ChartAxesImage != image || ChartAxesWidth != width || ChartAxesHeight != height) {
         canvas.MoveTo(0, 200);
         canvas.LineTo(width, 200);
