@@ -1,12 +1,11 @@
+#include "TestMain.h"
 #include "Unit1.h"
+#include "WindowFixture.h"
 #include "gui/TApplication.h"
 
 #include <QtTest>
 
-#include <QMessageBox>
-#include <QTemporaryDir>
-
-#include <cstdlib>
+#include <memory>
 
 // "Výpočet" pressed in the real window: inputs, the three radio groups, the
 // result field, the error box and the user's decimal separator.
@@ -27,6 +26,9 @@ private slots:
     void separatorFollowsTheAnnouncedLocale_data();
     void separatorFollowsTheAnnouncedLocale();
     void separatorChangesOnlyWhenAnnounced();
+
+private:
+    std::unique_ptr<WindowFixture> window_;
 };
 
 namespace {
@@ -66,23 +68,13 @@ void SetDefaults()
 }
 
 // Presses "Výpočet" and returns the text of the error box it showed, empty
-// when none came up. The box is closed from a timer, since it runs its own
-// modal loop inside the click.
+// when none came up.
 QString PressCalculate()
 {
-    QString boxText;
-    QTimer watcher;
-    watcher.setInterval(5);
-    QObject::connect(&watcher, &QTimer::timeout, [&] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            boxText = box->text();
-            box->done(QMessageBox::Ok);
-        }
-    });
-    watcher.start();
+    ErrorBoxWatcher watcher;
     Form1->Button1->click();
-    watcher.stop();
-    return boxText;
+    const auto& boxes = watcher.Boxes();
+    return boxes.isEmpty() ? QString() : boxes.front().text;
 }
 
 // Presses "Výpočet" where no error is expected and returns the result field.
@@ -108,6 +100,7 @@ void AddInputColumns()
 
 void TestCalculation::initTestCase()
 {
+    window_ = std::make_unique<WindowFixture>();
     QVERIFY(Form1);
     AnnounceLocaleChange("C.UTF-8");
 }
@@ -120,6 +113,7 @@ void TestCalculation::init()
 void TestCalculation::cleanupTestCase()
 {
     AnnounceLocaleChange("C.UTF-8");
+    window_.reset();
 }
 
 void TestCalculation::workedExamples_data()
@@ -330,28 +324,5 @@ void TestCalculation::separatorChangesOnlyWhenAnnounced()
     QCOMPARE(Calculate(), QString("25.937424601"));
 }
 
-int main(int argc, char** argv)
-{
-    // The window loads "uvod.txt" from the working directory when created.
-    QTemporaryDir workingDirectory;
-    if (!workingDirectory.isValid())
-        return 1;
-    {
-        QFile assignment(workingDirectory.filePath("uvod.txt"));
-        if (!assignment.open(QIODevice::WriteOnly))
-            return 1;
-        assignment.write("Zadání\r\n");
-    }
-    if (!QDir::setCurrent(workingDirectory.path()))
-        return 1;
-
-    TApplication application(argc, argv);
-    Application->CreateForm(Form1);
-    TestCalculation test;
-    const int result = QTest::qExec(&test, argc, argv);
-    delete Form1;
-    Form1 = nullptr;
-    return result;
-}
-
+SPORENI_TEST_MAIN(TestCalculation)
 #include "tst_calculation.moc"
