@@ -17,6 +17,8 @@ double TargetAmount = 0;
 std::int32_t PeriodMonths = 0;
 std::int32_t PlotStep = 0;
 
+constexpr std::u16string_view CreditText = u"(c) 2026 Jiří Dvořák";
+static_assert(CreditText.size() == 20);
 std::int32_t CreditIndex = 0;
 
 TForm1::TForm1(QWidget* parent) : TForm(parent)
@@ -148,4 +150,15 @@ void PlotBalancePoint()
 
 void DrawCreditLetter()
 {
+    Form1->Canvas()->Font()->SetName(QStringLiteral("Courier New"));
+    ++CreditIndex;
+    if (CreditIndex > static_cast<std::int32_t>(CreditText.size())) {
+        CreditIndex = 1;
+        const int red = Application->Random().Random(256);
+        Form1->Canvas()->Font()->SetColor(red);
+    }
+    // Read at every tick, so the line follows the window when it is resized.
+    const int x = Form1->Width() / 2 - 150 + 14 * CreditIndex;
+    const int y = Form1->Height() - 48;
+    Form1->Canvas()->TextOut(x, y, QString(QChar(CreditText[CreditIndex - 1])));
 }
