@@ -7,11 +7,8 @@
 
 #include <QtTest>
 
-#include <cmath>
-#include <functional>
-#include <limits>
-
-// The growth chart on Image1: its bitmap, the axes and every step's point.
+// The growth chart on Image1: its bitmap, the axes and every step's point,
+// as a press of "Výpočet" draws them.
 namespace {
 
 using Points = QList<QPoint>;
@@ -19,8 +16,10 @@ using Points = QList<QPoint>;
 constexpr int ChartWidth = 273;
 constexpr int ChartHeight = 257;
 
-// The chart as it must look: white, framed, with both axes when a step ran,
-// and exactly the given red pixels.
+enum DepositPeriod { Once = 1, Yearly = 2, Monthly = 3 };
+
+// The chart as it must look: white, framed, with both axes when a step was
+// drawn, and exactly the given red pixels.
 QImage ExpectedChart(bool axes, const Points& red)
 {
     QImage chart(ChartWidth, ChartHeight, QImage::Format_RGB32);
@@ -54,41 +53,13 @@ Points RedPixels(const QImage& chart)
 }
 
 // Red pixels first, for a readable failure; then every pixel.
-#define COMPARE_CHART(actual, expected)                                            \
-    do {                                                                           \
-        const QImage actualChart = (actual);                                       \
-        const QImage expectedChart = (expected);                                   \
-        QCOMPARE(RedPixels(actualChart), RedPixels(expectedChart));                \
+#define COMPARE_CHART(actual, expected)                                             \
+    do {                                                                            \
+        const QImage actualChart = (actual);                                        \
+        const QImage expectedChart = (expected);                                    \
+        QCOMPARE(RedPixels(actualChart), RedPixels(expectedChart));                 \
         QCOMPARE(actualChart.convertToFormat(QImage::Format_RGB32), expectedChart); \
     } while (false)
-
-// Runs the calculation's part of the chart: one clear, then each balance as
-// the next step's result. Returns the text of the error box, if one showed.
-QString RunSteps(const QList<double>& balances)
-{
-    ErrorBoxWatcher boxes;
-    Application->Dispatch([&balances] {
-        ClearChart();
-        PlotStep = 1;
-        for (const double balance : balances) {
-            Balance = balance;
-            PlotBalancePoint();
-            ++PlotStep;
-        }
-    });
-    return boxes.Boxes().isEmpty() ? QString() : boxes.Boxes().first().text;
-}
-
-QList<double> Compounded(double deposit, double rateFactor, int steps)
-{
-    QList<double> balances;
-    double balance = deposit;
-    for (int step = 0; step < steps; ++step) {
-        balance *= rateFactor;
-        balances << balance;
-    }
-    return balances;
-}
 
 // What the window shows in the chart's area: the screen's copy of the window,
 // not a fresh rendering of the control.
@@ -98,8 +69,54 @@ QImage ShownChart()
     return Form1->screen()->grabWindow(Form1->winId(), origin.x(), origin.y(), ChartWidth, ChartHeight).toImage();
 }
 
-// 2^63 × 100000 is a double: the first balance whose scale does not fit.
-const double FirstBalanceTooLarge = std::ldexp(3125.0, 68);
+void SetInputs(const QString& deposit, const QString& rate, const QString& length, int period, bool yearlyCrediting,
+               bool inYears)
+{
+    Form1->Edit1->setText(deposit);
+    Form1->Edit2->setText(rate);
+    Form1->Edit3->setText(length);
+    (period == Once ? Form1->RadioButton1 : period == Yearly ? Form1->RadioButton2 : Form1->RadioButton3)->SetChecked(true);
+    (yearlyCrediting ? Form1->RadioButton4 : Form1->RadioButton5)->SetChecked(true);
+    (inYears ? Form1->RadioButton7 : Form1->RadioButton6)->SetChecked(true);
+}
+
+// A one-time deposit at 0 % for one year: the one step's balance is the
+// deposit itself.
+void SetOneStepOf(const QString& balance)
+{
+    SetInputs(balance, "0", "1", Once, true, true);
+}
+
+// Presses "Výpočet"; returns the text of the error box, empty when none showed.
+QString PressCalculate()
+{
+    ErrorBoxWatcher boxes;
+    Form1->Button1->click();
+    return boxes.Boxes().isEmpty() ? QString() : boxes.Boxes().first().text;
+}
+
+void AddInputColumns()
+{
+    QTest::addColumn<QString>("deposit");
+    QTest::addColumn<QString>("rate");
+    QTest::addColumn<QString>("length");
+    QTest::addColumn<int>("period");
+    QTest::addColumn<bool>("yearlyCrediting");
+    QTest::addColumn<bool>("inYears");
+}
+
+void SetInputsFromRow()
+{
+    QFETCH(QString, deposit);
+    QFETCH(QString, rate);
+    QFETCH(QString, length);
+    QFETCH(int, period);
+    QFETCH(bool, yearlyCrediting);
+    QFETCH(bool, inYears);
+    SetInputs(deposit, rate, length, period, yearlyCrediting, inYears);
+}
+
+const QString InvalidOp = QStringLiteral("Invalid floating point operation.");
 
 }
 
@@ -107,15 +124,18 @@ class TestChart : public QObject {
     Q_OBJECT
 private slots:
     void noPictureBeforeTheFirstCalculation();
-    void clearingLeavesFrameWithoutAxes();
-    void everyStepDrawsAxesAndItsPoint_data();
-    void everyStepDrawsAxesAndItsPoint();
+    void pressDrawsEveryStep_data();
+    void pressDrawsEveryStep();
     void balanceScalesToRow_data();
     void balanceScalesToRow();
     void scaleOutsideInt64FailsAfterTheAxes_data();
     void scaleOutsideInt64FailsAfterTheAxes();
+    void inputErrorLeavesThePreviousChart_data();
+    void inputErrorLeavesThePreviousChart();
+    void pressingTwiceGivesTheSameChart_data();
+    void pressingTwiceGivesTheSameChart();
     void pointOnTheVerticalAxisIsCoveredByTheNextAxes();
-    void controlPaintsFromTheBitmapAfterTheHandler();
+    void windowShowsTheChartAfterTheHandler();
 };
 
 void TestChart::noPictureBeforeTheFirstCalculation()
@@ -129,113 +149,168 @@ void TestChart::noPictureBeforeTheFirstCalculation()
             QCOMPARE(shown.pixel(x, y), background);
 }
 
-void TestChart::clearingLeavesFrameWithoutAxes()
+void TestChart::pressDrawsEveryStep_data()
 {
-    WindowFixture window;
-    Application->Dispatch([] { ClearChart(); });
-    QCOMPARE(Form1->Image1->Picture().size(), QSize(ChartWidth, ChartHeight));
-    COMPARE_CHART(Form1->Image1->Picture(), ExpectedChart(false, {}));
-
-    QCOMPARE(RunSteps(Compounded(1000000, 1.1, 10)), QString());
-    QVERIFY(!RedPixels(Form1->Image1->Picture()).isEmpty());
-    QCOMPARE(RunSteps({}), QString());
-    COMPARE_CHART(Form1->Image1->Picture(), ExpectedChart(false, {}));
-}
-
-void TestChart::everyStepDrawsAxesAndItsPoint_data()
-{
-    QTest::addColumn<QList<double>>("balances");
+    AddInputColumns();
+    QTest::addColumn<bool>("axes");
     QTest::addColumn<Points>("red");
     QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("plotStep");
 
-    QTest::newRow("defaults: all below 50000") << Compounded(10, 1.1, 10) << Points{} << QString();
-    QTest::newRow("1000000 at 10 % for 10 years")
-        << QList<double>{1100000, 1210000, 1331000, 1464100, 1610510, 1771561, 1948717.1, 2143588.81, 2357947.691,
-                         2593742.4601}
+    QTest::newRow("defaults: all below 50000") << "10" << "10" << "10" << int(Once) << true << true
+        << true << Points{} << QString() << 11;
+    QTest::newRow("1000000 at 10 % for 10 years") << "1000000" << "10" << "10" << int(Once) << true << true
+        << true
         << Points{{51, 189}, {52, 188}, {53, 187}, {54, 185}, {55, 184}, {56, 182}, {57, 181}, {58, 179}, {59, 176},
                   {60, 174}}
-        << QString();
-    QTest::newRow("10 at 100 % until step 77 fails")
-        << Compounded(10, 2, 80)
-        << Points{{63, 199}, {64, 198}, {65, 197}, {66, 193}, {67, 187}, {68, 174}, {69, 148}, {70, 95}}
-        << QStringLiteral("Invalid floating point operation.");
+        << QString() << 11;
+    QTest::newRow("10 at 100 % for 80 years: step 77 fails") << "10" << "100" << "80" << int(Once) << true << true
+        << true << Points{{63, 199}, {64, 198}, {65, 197}, {66, 193}, {67, 187}, {68, 174}, {69, 148}, {70, 95}}
+        << InvalidOp << 77;
 
     Points onRow190;
     for (int step = 1; step <= 222; ++step)
         onRow190 << QPoint(50 + step, 190);
-    QTest::newRow("240 steps: up to step 222, on the right frame column")
-        << QList<double>(240, 1000000) << onRow190 << QString();
-    QTest::newRow("below the axis down to the bottom frame row")
-        << QList<double>{-100000, -2000000, -5649999, -5650000, -5650001} << Points{{51, 201}, {52, 220}, {53, 256}, {54, 256}}
-        << QString();
+    QTest::newRow("240 monthly steps: up to step 222, on the right frame column")
+        << "1000000" << "0" << "20" << int(Once) << false << true << true << onRow190 << QString() << 241;
+    QTest::newRow("below the axis") << "-2000000" << "0" << "1" << int(Once) << true << true
+        << true << Points{{51, 220}} << QString() << 2;
+    QTest::newRow("yearly deposits at 0 %: one more deposit a step") << "3000000" << "0" << "3" << int(Yearly) << true << true
+        << true << Points{{51, 170}, {52, 140}, {53, 110}} << QString() << 4;
+
+    QTest::newRow("11 months with yearly crediting: no step, no axes") << "1000000" << "10" << "11" << int(Once) << true
+        << false << false << Points{} << QString() << 0;
+    QTest::newRow("length 0: no step, no axes") << "1000000" << "10" << "0" << int(Monthly) << false << true
+        << false << Points{} << QString() << 0;
+    QTest::newRow("1E24 fails at the first step, after the axes") << "1000000000000000000000000" << "0" << "1"
+        << int(Once) << true << true << true << Points{} << InvalidOp << 1;
+    QTest::newRow("overflow of the first step comes before any axes") << "1E300" << "1E300" << "1" << int(Once) << true
+        << true << false << Points{} << QStringLiteral("Floating point overflow.") << 1;
 }
 
-void TestChart::everyStepDrawsAxesAndItsPoint()
+void TestChart::pressDrawsEveryStep()
 {
-    WindowFixture window;
-    QFETCH(QList<double>, balances);
+    QFETCH(bool, axes);
     QFETCH(Points, red);
     QFETCH(QString, message);
-    QCOMPARE(RunSteps(balances), message);
-    COMPARE_CHART(Form1->Image1->Picture(), ExpectedChart(true, red));
+    QFETCH(int, plotStep);
+    WindowFixture window;
+    PlotStep = 0;
+    SetInputsFromRow();
+    QCOMPARE(PressCalculate(), message);
+    COMPARE_CHART(Form1->Image1->Picture(), ExpectedChart(axes, red));
+    QCOMPARE(PlotStep, plotStep);
 }
 
 void TestChart::balanceScalesToRow_data()
 {
-    QTest::addColumn<double>("balance");
+    QTest::addColumn<QString>("balance");
     QTest::addColumn<int>("row"); // -1: no red pixel
-    const double infinity = std::numeric_limits<double>::infinity();
-    QTest::newRow("50000 rounds to the axis") << 50000.0 << -1;
-    QTest::newRow("150000 rounds up to 2") << 150000.0 << 198;
-    QTest::newRow("250000 rounds down to 2") << 250000.0 << 198;
-    QTest::newRow("0") << 0.0 << -1;
-    QTest::newRow("-50000 rounds to the axis") << -50000.0 << -1;
-    QTest::newRow("-150000 rounds to -2") << -150000.0 << 202;
-    QTest::newRow("199.5 × 100000 on the top frame row") << 19950000.0 << 0;
-    QTest::newRow("200.5 × 100000 on the top frame row") << 20050000.0 << 0;
-    QTest::newRow("just above 200.5 × 100000 shows nothing") << std::nextafter(20050000.0, infinity) << -1;
-    QTest::newRow("-56.5 × 100000 on the bottom frame row") << -5650000.0 << 256;
-    QTest::newRow("just below -56.5 × 100000 shows nothing") << std::nextafter(-5650000.0, -infinity) << -1;
-    QTest::newRow("largest balance that fits, far above") << std::nextafter(FirstBalanceTooLarge, 0.0) << -1;
-    QTest::newRow("-2^63 × 100000 fits, far below") << -FirstBalanceTooLarge << -1;
-    QTest::newRow("far above, on row 50 if the row wrapped to 32 bits") << 429496744600000.0 << -1;
+    QTest::newRow("50000 rounds to the axis") << "50000" << -1;
+    QTest::newRow("150000 rounds up to 2") << "150000" << 198;
+    QTest::newRow("250000 rounds down to 2") << "250000" << 198;
+    QTest::newRow("0") << "0" << -1;
+    QTest::newRow("-50000 rounds to the axis") << "-50000" << -1;
+    QTest::newRow("-150000 rounds to -2") << "-150000" << 202;
+    QTest::newRow("199.5 × 100000 on the top frame row") << "19950000" << 0;
+    QTest::newRow("200.5 × 100000 on the top frame row") << "20050000" << 0;
+    QTest::newRow("just above 200.5 × 100000 shows nothing") << "20050000.00000001" << -1;
+    QTest::newRow("-56.5 × 100000 on the bottom frame row") << "-5650000" << 256;
+    QTest::newRow("just below -56.5 × 100000 shows nothing") << "-5650000.00000001" << -1;
+    QTest::newRow("largest balance that fits, far above") << "922337203685477446582272" << -1;
+    QTest::newRow("-2^63 × 100000 fits, far below") << "-922337203685477580800000" << -1;
+    QTest::newRow("far above, on row 50 if the row wrapped to 32 bits") << "429496744600000" << -1;
 }
 
 void TestChart::balanceScalesToRow()
 {
-    WindowFixture window;
-    QFETCH(double, balance);
+    QFETCH(QString, balance);
     QFETCH(int, row);
-    QCOMPARE(RunSteps({balance}), QString());
+    WindowFixture window;
+    SetOneStepOf(balance);
+    QCOMPARE(PressCalculate(), QString());
     COMPARE_CHART(Form1->Image1->Picture(), ExpectedChart(true, row < 0 ? Points{} : Points{{51, row}}));
 }
 
 void TestChart::scaleOutsideInt64FailsAfterTheAxes_data()
 {
-    QTest::addColumn<double>("balance");
-    QTest::newRow("1E24") << 1e24;
-    QTest::newRow("2^63 × 100000") << FirstBalanceTooLarge;
-    QTest::newRow("-1E24") << -1e24;
-    QTest::newRow("just below -2^63 × 100000") << std::nextafter(-FirstBalanceTooLarge, -std::numeric_limits<double>::infinity());
+    QTest::addColumn<QString>("balance");
+    QTest::newRow("1E24") << "1E24";
+    QTest::newRow("2^63 × 100000") << "922337203685477580800000";
+    QTest::newRow("-1E24") << "-1E24";
+    QTest::newRow("just below -2^63 × 100000") << "-922337203685477715017728";
 }
 
 void TestChart::scaleOutsideInt64FailsAfterTheAxes()
 {
+    QFETCH(QString, balance);
     WindowFixture window;
-    QFETCH(double, balance);
-    // Failing at the first step shows that the axes come before the rounding.
-    QCOMPARE(RunSteps({balance}), QStringLiteral("Invalid floating point operation."));
+    SetOneStepOf(balance);
+    QCOMPARE(PressCalculate(), InvalidOp);
     COMPARE_CHART(Form1->Image1->Picture(), ExpectedChart(true, {}));
     QCOMPARE(PlotStep, 1);
 }
 
-void TestChart::pointOnTheVerticalAxisIsCoveredByTheNextAxes()
+void TestChart::inputErrorLeavesThePreviousChart_data()
+{
+    AddInputColumns();
+    QTest::addColumn<QString>("message");
+    QTest::newRow("deposit not a number") << "10 000" << "10" << "10" << int(Once) << true << true
+        << QStringLiteral("'10 000' is not a valid floating point value.");
+    QTest::newRow("rate empty") << "10" << "" << "10" << int(Once) << true << true
+        << QStringLiteral("'' is not a valid floating point value.");
+    QTest::newRow("length not an integer") << "10" << "10" << "2,5" << int(Once) << true << true
+        << QStringLiteral("''2,5'' is not a valid integer value.");
+    QTest::newRow("deposit too large") << "1E309" << "10" << "10" << int(Once) << true << true
+        << QStringLiteral("Floating point overflow.");
+}
+
+void TestChart::inputErrorLeavesThePreviousChart()
+{
+    QFETCH(QString, message);
+    WindowFixture window;
+    SetInputs("1000000", "10", "10", Once, true, true);
+    QCOMPARE(PressCalculate(), QString());
+    const QImage before = Form1->Image1->Picture().copy();
+    QCOMPARE(RedPixels(before).size(), 10);
+
+    SetInputsFromRow();
+    QCOMPARE(PressCalculate(), message);
+    COMPARE_CHART(Form1->Image1->Picture(), before);
+}
+
+void TestChart::pressingTwiceGivesTheSameChart_data()
+{
+    AddInputColumns();
+    QTest::newRow("1000000 at 10 % for 10 years") << "1000000" << "10" << "10" << int(Once) << true << true;
+    QTest::newRow("240 monthly steps") << "1000000" << "0" << "20" << int(Once) << false << true;
+    QTest::newRow("monthly deposits, monthly crediting") << "100000" << "5" << "15" << int(Monthly) << false << true;
+}
+
+void TestChart::pressingTwiceGivesTheSameChart()
 {
     WindowFixture window;
-    // The calculation's steps start at 1, but a step 0 would put its point on
-    // the vertical axis; the axes of the next call must cover it again.
-    QCOMPARE(RunSteps({}), QString());
+    // Another chart first, stopped half-way by the error, so that the one
+    // tested is drawn over a different picture.
+    SetInputs("10", "100", "80", Once, true, true);
+    QCOMPARE(PressCalculate(), InvalidOp);
+
+    SetInputsFromRow();
+    QCOMPARE(PressCalculate(), QString());
+    const QImage once = Form1->Image1->Picture().copy();
+    QVERIFY(!RedPixels(once).isEmpty());
+    QCOMPARE(PressCalculate(), QString());
+    COMPARE_CHART(Form1->Image1->Picture(), once);
+    COMPARE_CHART(once, ExpectedChart(true, RedPixels(once)));
+}
+
+void TestChart::pointOnTheVerticalAxisIsCoveredByTheNextAxes()
+{
+    // No press has a step 0, but one would put its point on the vertical
+    // axis; the axes of the next call must cover it again.
+    WindowFixture window;
     Application->Dispatch([] {
+        ClearChart();
         PlotStep = 0;
         Balance = 5000000;
         PlotBalancePoint();
@@ -249,7 +324,7 @@ void TestChart::pointOnTheVerticalAxisIsCoveredByTheNextAxes()
     COMPARE_CHART(Form1->Image1->Picture(), ExpectedChart(true, {{51, 140}}));
 }
 
-void TestChart::controlPaintsFromTheBitmapAfterTheHandler()
+void TestChart::windowShowsTheChartAfterTheHandler()
 {
     WindowFixture window;
     QCoreApplication::processEvents();
@@ -267,14 +342,17 @@ void TestChart::controlPaintsFromTheBitmapAfterTheHandler()
     } counter(&paints);
     Form1->Image1->installEventFilter(&counter);
 
-    QCOMPARE(RunSteps(Compounded(1000000, 1.1, 10)), QString());
+    // Nothing is painted while the handler runs; the whole chart afterwards.
+    SetInputs("1000000", "10", "10", Once, true, true);
+    QCOMPARE(PressCalculate(), QString());
     QCOMPARE(paints, 0);
     QTRY_VERIFY(paints > 0);
     QCOMPARE(RedPixels(Form1->Image1->Picture()).size(), 10);
     COMPARE_CHART(ShownChart(), Form1->Image1->Picture());
 
     // The next calculation is shown as well, not just the first one.
-    QCOMPARE(RunSteps(Compounded(10, 2, 20)), QString());
+    SetInputs("10", "100", "20", Once, true, true);
+    QCOMPARE(PressCalculate(), QString());
     QCOMPARE(RedPixels(Form1->Image1->Picture()).size(), 8);
     QTRY_COMPARE(ShownChart().convertToFormat(QImage::Format_RGB32), Form1->Image1->Picture());
 
