@@ -1,5 +1,6 @@
 #include "Unit1.h"
 
+#include "core/SavingsStep.h"
 #include "gui/TApplication.h"
 
 #include <benchmark/benchmark.h>
@@ -12,15 +13,12 @@
 // point, inside the bitmap and outside it.
 namespace {
 
-// The one-time deposit with yearly crediting, in extended precision as the
-// calculation steps it. A rate of 1E-12 % keeps the balance where each
-// benchmark puts it for billions of steps, with operands as real as any.
+// The calculation's step for a one-time deposit with yearly crediting. A rate
+// of 1E-12 % keeps the balance where each benchmark puts it for billions of
+// steps, with operands as real as any.
 void CompoundOnce()
 {
-    long double t = static_cast<long double>(Balance) * RatePercent;
-    t = t / 100;
-    t = t + Balance;
-    Balance = static_cast<double>(t);
+    Balance = OnceYearlyCreditingStep(Balance, RatePercent);
 }
 
 void StartCalculation(double balance, std::int32_t firstStep)
