@@ -53,21 +53,25 @@ void LockAgainstWriters(const std::string& name, int fd)
 
 } // namespace
 
+std::u16string WithoutTrailingBlanksAndStops(std::u16string message)
+{
+    while (!message.empty()) {
+        const char16_t last = message.back();
+        const bool blankOrControl = last <= 0x20 || (last >= 0x7F && last <= 0xA0);
+        if (!blankOrControl && last != u'.')
+            break;
+        message.pop_back();
+    }
+    return message;
+}
+
 std::u16string OpenErrorMessage(const std::string& name, int error)
 {
     std::error_code failed;
     std::string path = std::filesystem::absolute(name, failed).lexically_normal().string();
     if (failed)
         path = name;
-    std::u16string reason = Utf8ToUtf16(std::strerror(error));
-    while (!reason.empty()) {
-        const char16_t last = reason.back();
-        const bool blankOrControl = last <= 0x20 || (last >= 0x7F && last <= 0xA0);
-        if (!blankOrControl && last != u'.')
-            break;
-        reason.pop_back();
-    }
-    return u"Cannot open file \"" + Utf8ToUtf16(path) + u"\". " + reason;
+    return u"Cannot open file \"" + Utf8ToUtf16(path) + u"\". " + WithoutTrailingBlanksAndStops(Utf8ToUtf16(std::strerror(error)));
 }
 
 std::vector<unsigned char> ReadWholeFile(const std::string& name)

@@ -12,6 +12,10 @@ std::vector<unsigned char> ReadWholeFile(const std::string& name);
 // that carry no byte-order mark read in `ansiCodePage`.
 std::u16string LoadTextFile(const std::string& name, int ansiCodePage);
 
+// A system message as it goes into an error message: without its trailing
+// blanks, control characters (C0, DEL, C1) and full stops.
+std::u16string WithoutTrailingBlanksAndStops(std::u16string message);
+
 // "Cannot open file "<full path>". <system message>", the system's message for
-// `error` without its trailing blanks, control characters and full stops.
+// `error` trimmed as above.
 std::u16string OpenErrorMessage(const std::string& name, int error);
