@@ -42,26 +42,29 @@ std::u16string Decode(std::span<const unsigned char> bytes, int ansiCodePage)
 
 std::u16string NormaliseLineBreaks(std::u16string text)
 {
+    const std::size_t length = text.size();
+    const char16_t* const in = text.data();
     std::size_t lone = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+    for (std::size_t i = 0; i < length; ++i) {
+        if (in[i] == u'\r' && i + 1 < length && in[i + 1] == u'\n')
             ++i;
-        else if (text[i] == u'\r' || text[i] == u'\n')
+        else if (in[i] == u'\r' || in[i] == u'\n')
             ++lone;
     }
     // Most files already break their lines with CR LF: no second buffer then.
     if (lone == 0)
         return text;
-    std::u16string normalised;
-    normalised.reserve(text.size() + lone);
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i];
+    std::u16string normalised(length + lone, u'\0');
+    char16_t* out = normalised.data();
+    for (std::size_t i = 0; i < length; ++i) {
+        const char16_t c = in[i];
         if (c == u'\r' || c == u'\n') {
-            normalised += u"\r\n";
-            if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+            *out++ = u'\r';
+            *out++ = u'\n';
+            if (c == u'\r' && i + 1 < length && in[i + 1] == u'\n')
                 ++i;
         } else {
-            normalised += c;
+            *out++ = c;
         }
     }
     return normalised;

@@ -101,15 +101,32 @@ std::u16string Utf8ToUtf16(std::string_view text)
 
 std::optional<std::u16string> StrictUtf8ToUtf16(std::string_view text)
 {
-    std::u16string out;
-    out.reserve(text.size());
+    // Never longer than the bytes; written in place rather than appended, as
+    // whole files of many megabytes come through here.
+    std::u16string out(text.size(), u'\0');
+    char16_t* const begin = out.data();
+    char16_t* next = begin;
     std::size_t i = 0;
     while (i < text.size()) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte < 0x80) {
+            *next++ = byte;
+            ++i;
+            continue;
+        }
         const Utf8Sequence sequence = DecodeUtf8Sequence(text, i);
         if (sequence.length == 0)
             return std::nullopt;
-        AppendUtf16(out, sequence.codePoint);
+        char32_t c = sequence.codePoint;
+        if (c >= 0x10000) {
+            c -= 0x10000;
+            *next++ = static_cast<char16_t>(0xD800 + (c >> 10));
+            *next++ = static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+        } else {
+            *next++ = static_cast<char16_t>(c);
+        }
         i += sequence.length;
     }
+    out.resize(static_cast<std::size_t>(next - begin));
     return out;
 }

@@ -30,8 +30,9 @@ QString TMemo::Text() const
 {
     // Not toPlainText(): that turns no-break spaces into plain ones.
     QString text;
-    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
-        if (block != document()->begin())
+    const QTextBlock first = document()->begin();
+    for (QTextBlock block = first; block.isValid(); block = block.next()) {
+        if (block != first)
             text += QLatin1String("\r\n");
         text += block.text();
     }
@@ -62,8 +63,9 @@ bool TMemo::CanHold(std::u16string_view text)
 bool TMemo::HasText(std::u16string_view text) const
 {
     std::size_t at = 0;
-    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
-        if (block != document()->begin()) {
+    const QTextBlock first = document()->begin();
+    for (QTextBlock block = first; block.isValid(); block = block.next()) {
+        if (block != first) {
             if (text.substr(at, 2) != u"\r\n")
                 return false;
             at += 2;
