@@ -4,6 +4,7 @@
 #include "ui_Unit1.h"
 
 #include <cstdint>
+#include <string_view>
 
 // The main window. Its components come from the layout res/Unit1.ui, which
 // also names the handler of each event.
@@ -38,5 +39,7 @@ extern double TargetAmount;
 extern std::int32_t PeriodMonths;
 extern std::int32_t PlotStep;
 
-// The credit line along the bottom of the window.
+// The credit line along the bottom of the window: its 20 letters, and the
+// position (1 to 20) of the one drawn last, 0 before the first.
+extern const std::u16string_view CreditText;
 extern std::int32_t CreditIndex;

@@ -22,6 +22,12 @@ public:
     using Exception::Exception;
 };
 
+// A value outside the range the program can work with.
+class ERangeError : public Exception {
+public:
+    using Exception::Exception;
+};
+
 class EMathError : public Exception {
 public:
     using Exception::Exception;

@@ -6,9 +6,9 @@
 #include "gui/HintTimingStyle.h"
 #include "gui/QtText.h"
 #include "gui/TForm.h"
+#include "gui/UserLocale.h"
 
 #include <QFileInfo>
-#include <QLocale>
 #include <QMessageBox>
 
 #include <cfenv>
@@ -58,7 +58,7 @@ int TApplication::Run()
 
 void TApplication::UpdateFormatSettings()
 {
-    const QString point = QLocale::system().decimalPoint();
+    const QString point = UserNumericLocale().decimalPoint();
     formatSettings_.DecimalSeparator = point.isEmpty() ? u'.' : point.at(0).unicode();
 }
 

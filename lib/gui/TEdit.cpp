@@ -45,6 +45,12 @@ void TEdit::keyPressEvent(QKeyEvent* event)
 
 void TEdit::inputMethodEvent(QInputMethodEvent* event)
 {
+    // Qt keeps input methods away from a read-only box but would still insert
+    // a commit string that reaches it.
+    if (isReadOnly()) {
+        event->ignore();
+        return;
+    }
     if (numbersOnly_ && IsTypedNonDigit(event->commitString())) {
         // Keep the composition the input method is showing, drop the text.
         QInputMethodEvent filtered(event->preeditString(), event->attributes());

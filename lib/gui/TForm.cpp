@@ -3,9 +3,13 @@
 #include "gui/EventBinding.h"
 #include "gui/TApplication.h"
 
+#include <QBackingStore>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QMetaMethod>
+#include <QPaintEngine>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QScreen>
 #include <QWindow>
 
@@ -93,10 +97,43 @@ bool TForm::event(QEvent* event)
         if (Application)
             Application->UpdateFormatSettings();
         break;
+    case QEvent::FontChange:
+        canvas_.TakeWindowFont();
+        break;
+    case QEvent::WinIdChange:
+        if (QWindow* window = windowHandle())
+            window->installEventFilter(this);
+        break;
     default:
         break;
     }
     return QWidget::event(event);
+}
+
+bool TForm::eventFilter(QObject* watched, QEvent* event)
+{
+    // Qt answers an expose from its backing store, which would bring back
+    // what the window canvas drew; the window must repaint the exposed part
+    // instead. Qt 6 deprecates the region as most platforms expose the whole
+    // window, but X11 without a compositor still names just the uncovered part.
+    if (event->type() == QEvent::Expose && watched == windowHandle()) {
+        QT_WARNING_PUSH
+        QT_WARNING_DISABLE_DEPRECATED
+        update(static_cast<QExposeEvent*>(event)->region());
+        QT_WARNING_POP
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TForm::paintEvent(QPaintEvent* event)
+{
+    // Qt has painted the background of the region already. QWidget::grab and
+    // render paint the window afresh into a pixmap; the canvas's letters
+    // belong on the surface only and stay pending for it.
+    QPainter painter(this);
+    QBackingStore* store = backingStore();
+    if (store && painter.paintEngine()->paintDevice() == store->paintDevice())
+        canvas_.PaintPending(painter, event->region());
 }
 
 void TForm::AfterConstruction()

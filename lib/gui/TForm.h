@@ -1,5 +1,7 @@
 #pragma once
 
+#include "gui/TWindowCanvas.h"
+
 #include <QMargins>
 #include <QWidget>
 
@@ -16,6 +18,8 @@ public:
     void SetWidth(int width);
     void SetHeight(int height);
 
+    TWindowCanvas* Canvas() { return &canvas_; }
+
     QString Caption() const { return windowTitle(); }
     void SetCaption(const QString& caption) { setWindowTitle(caption); }
 
@@ -28,6 +32,8 @@ signals:
 
 protected:
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void BindEvents();
@@ -40,4 +46,5 @@ private:
     QMargins appliedMargins_;
     QSize appliedClientSize_;
     bool placed_ = false;
+    TWindowCanvas canvas_{this};
 };

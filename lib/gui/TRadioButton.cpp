@@ -2,11 +2,21 @@
 
 TRadioButton::TRadioButton(QWidget* parent) : QRadioButton(parent)
 {
-    FollowChecked(isChecked());
-    connect(this, &QRadioButton::toggled, this, &TRadioButton::FollowChecked);
+    setFocusPolicy(Qt::ClickFocus);
+    connect(this, &QRadioButton::toggled, this, &TRadioButton::FollowCheckedInGroup);
 }
 
-void TRadioButton::FollowChecked(bool checked)
+void TRadioButton::focusInEvent(QFocusEvent* event)
 {
-    setFocusPolicy(checked ? Qt::StrongFocus : Qt::ClickFocus);
+    // Qt hands the group's tab stop to the focused button here; take it back.
+    QRadioButton::focusInEvent(event);
+    FollowCheckedInGroup();
+}
+
+void TRadioButton::FollowCheckedInGroup()
+{
+    if (!parentWidget())
+        return;
+    for (TRadioButton* button : parentWidget()->findChildren<TRadioButton*>(Qt::FindDirectChildrenOnly))
+        button->setFocusPolicy(button->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
 }

@@ -1,0 +1,68 @@
+#include "WindowFixture.h"
+
+#include "Unit1.h"
+#include "gui/TApplication.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+WindowFixture::WindowFixture() : WindowFixture(Options{}) {}
+
+WindowFixture::WindowFixture(const Options& options)
+{
+    previousDir_ = QDir::currentPath();
+    QDir::setCurrent(dir_.path());
+    if (options.withUvod)
+        WriteFile(QStringLiteral("uvod.txt"), options.uvod);
+    Application->CreateForm(Form1);
+    if (options.show) {
+        Form1->show();
+        Form1->activateWindow();
+        if (!QTest::qWaitForWindowActive(Form1))
+            qWarning("the window did not become active");
+    }
+}
+
+WindowFixture::~WindowFixture()
+{
+    delete Form1;
+    Form1 = nullptr;
+    QDir::setCurrent(previousDir_);
+}
+
+void WindowFixture::WriteFile(const QString& name, const QByteArray& bytes) const
+{
+    QFile file(Path(name));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write the fixture file %s", qPrintable(name));
+}
+
+ErrorBoxWatcher::ErrorBoxWatcher(int keepOpenMs) : keepOpenMs_(keepOpenMs)
+{
+    QObject::connect(&timer_, &QTimer::timeout, [this] { Poll(); });
+    timer_.start(10);
+}
+
+ErrorBoxWatcher::~ErrorBoxWatcher() = default;
+
+void ErrorBoxWatcher::Poll()
+{
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box || !box->isVisible()) {
+        openFor_.invalidate();
+        return;
+    }
+    if (!openFor_.isValid())
+        openFor_.start();
+    if (openFor_.elapsed() < keepOpenMs_)
+        return;
+    openFor_.invalidate();
+    boxes_.append({box->windowTitle(), box->text(), box->icon(), box->standardButtons(),
+                   box->windowModality() == Qt::ApplicationModal, Form1 && Form1->isVisible()});
+    if (QAbstractButton* ok = box->button(QMessageBox::Ok))
+        ok->click();
+    else
+        box->close();
+}

@@ -1,10 +1,10 @@
+#include "TestMain.h"
 #include "Unit1.h"
+#include "WindowFixture.h"
 
 #include "gui/LocaleCodePage.h"
-#include "gui/TApplication.h"
 #include "gui/TMemo.h"
 
-#include <QMessageBox>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTextBlock>
@@ -12,7 +12,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <memory>
 
 #include <sys/inotify.h>
 #include <unistd.h>
@@ -35,13 +34,6 @@ QByteArray WithUtf8Mark(const QString& text)
     return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
 }
 
-void WriteFile(const QString& name, const QByteArray& bytes)
-{
-    QFile file(name);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
 QByteArray ReadFile(const QString& name)
 {
     QFile file(name);
@@ -57,26 +49,21 @@ QString OpenErrorBoxText(const QString& fileName, int error)
     return QStringLiteral("Cannot open file \"%1\". %2.").arg(QDir::current().absoluteFilePath(fileName), reason);
 }
 
-// Closes every error box that opens while it lives and keeps their texts.
-class ErrorBoxes {
-public:
-    ErrorBoxes()
-    {
-        timer_.setInterval(5);
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                texts_ << box->text();
-                box->done(QMessageBox::Ok);
-            }
-        });
-        timer_.start();
-    }
-    const QStringList& Texts() const { return texts_; }
+QStringList Texts(const ErrorBoxWatcher& boxes)
+{
+    QStringList texts;
+    for (const ErrorBoxWatcher::Box& box : boxes.Boxes())
+        texts << box.text;
+    return texts;
+}
 
-private:
-    QTimer timer_;
-    QStringList texts_;
-};
+WindowFixture::Options StartWith(const QByteArray& uvod, bool show = false)
+{
+    WindowFixture::Options options;
+    options.uvod = uvod;
+    options.show = show;
+    return options;
+}
 
 // What happened in a directory, as the kernel saw it.
 class DirectoryWatch {
@@ -134,9 +121,6 @@ private:
 class TestTextPanel : public QObject {
     Q_OBJECT
 private slots:
-    void init();
-    void cleanup();
-
     void ansiCodePageOfLocale_data();
     void ansiCodePageOfLocale();
     void fileWithoutMarkIsReadInTheLocalesCodePage();
@@ -153,35 +137,9 @@ private slots:
     void filesAreOnlyEverReadAndClosed();
 
 private:
-    void CreateWindow();
-    void PressZadani() { Form1->Button2->click(); }
-    void ClickCelyProgram() { Form1->CheckBox2->click(); }
-
-    std::unique_ptr<QTemporaryDir> directory_;
-    QString previousDirectory_;
+    static void PressZadani() { Form1->Button2->click(); }
+    static void ClickCelyProgram() { Form1->CheckBox2->click(); }
 };
-
-void TestTextPanel::init()
-{
-    directory_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(directory_->isValid());
-    previousDirectory_ = QDir::currentPath();
-    QVERIFY(QDir::setCurrent(directory_->path()));
-}
-
-void TestTextPanel::cleanup()
-{
-    delete Form1;
-    Form1 = nullptr;
-    QDir::setCurrent(previousDirectory_);
-    directory_.reset();
-}
-
-void TestTextPanel::CreateWindow()
-{
-    Application->CreateForm(Form1);
-    QVERIFY(Form1);
-}
 
 void TestTextPanel::ansiCodePageOfLocale_data()
 {
@@ -241,19 +199,17 @@ void TestTextPanel::fileWithoutMarkIsReadInTheLocalesCodePage()
         QSKIP(qPrintable(QStringLiteral("no expectation for LC_ALL=%1").arg(QString::fromLocal8Bit(lcAll))));
 
     QCOMPARE(SystemAnsiCodePage(), expected->codePage);
-    WriteFile(QStringLiteral("uvod.txt"), Czech1250);
-    ErrorBoxes boxes;
-    CreateWindow();
-    QCOMPARE(boxes.Texts(), QStringList());
+    ErrorBoxWatcher boxes;
+    WindowFixture window(StartWith(Czech1250));
+    QCOMPARE(Texts(boxes), QStringList());
     QCOMPARE(Form1->Memo1->Text(), QString::fromUtf16(expected->text));
 }
 
 void TestTextPanel::checkBoxesFollowTheStateTable()
 {
-    WriteFile(QStringLiteral("uvod.txt"), WithUtf8Mark(Assignment));
-    WriteFile(QStringLiteral("M5.txt"), WithUtf8Mark(Listing));
-    ErrorBoxes boxes;
-    CreateWindow();
+    ErrorBoxWatcher boxes;
+    WindowFixture window(StartWith(WithUtf8Mark(Assignment)));
+    window.WriteFile(QStringLiteral("M5.txt"), WithUtf8Mark(Listing));
     QCOMPARE(Form1->Memo1->Text(), CrLf(Assignment));
 
     // CheckBox1's handler runs inside CheckBox2's, before the listing is read.
@@ -273,7 +229,7 @@ void TestTextPanel::checkBoxesFollowTheStateTable()
     QCOMPARE(Form1->Memo1->Text(), CrLf(Listing));
 
     const QString changedListing = Listing + QStringLiteral("// upraveno\n");
-    WriteFile(QStringLiteral("M5.txt"), WithUtf8Mark(changedListing));
+    window.WriteFile(QStringLiteral("M5.txt"), WithUtf8Mark(changedListing));
     ClickCelyProgram();
     QVERIFY(Form1->CheckBox2->Checked());
     QVERIFY(Form1->CheckBox1->Checked());
@@ -289,7 +245,7 @@ void TestTextPanel::checkBoxesFollowTheStateTable()
     PressZadani();
     QVERIFY(Form1->CheckBox2->Checked());
     QCOMPARE(panelWhenHiddenBoxClicked.size(), 1);
-    QCOMPARE(boxes.Texts(), QStringList());
+    QCOMPARE(Texts(boxes), QStringList());
 }
 
 void TestTextPanel::zadaniReplacesOnlyWhatDiffers_data()
@@ -318,11 +274,8 @@ void TestTextPanel::zadaniReplacesOnlyWhatDiffers()
     QFETCH(int, caretAt);
     QFETCH(QString, keys);
     QFETCH(bool, replaced);
-    WriteFile(QStringLiteral("uvod.txt"), file);
-    ErrorBoxes boxes;
-    CreateWindow();
-    Form1->show();
-    QVERIFY(QTest::qWaitForWindowExposed(Form1));
+    ErrorBoxWatcher boxes;
+    WindowFixture window(StartWith(file, true));
     TMemo* memo = Form1->Memo1;
     const QString fileText = memo->Text();
     QVERIFY(fileText.size() > 10000);
@@ -348,7 +301,7 @@ void TestTextPanel::zadaniReplacesOnlyWhatDiffers()
 
     QSignalSpy contentChanges(memo->document(), &QTextDocument::contentsChanged);
     PressZadani();
-    QCOMPARE(boxes.Texts(), QStringList());
+    QCOMPARE(Texts(boxes), QStringList());
     QCOMPARE(memo->Text(), fileText);
     if (replaced) {
         QVERIFY(contentChanges.count() > 0);
@@ -408,10 +361,10 @@ void TestTextPanel::missingFileIsReportedAndPanelKept()
     QFETCH(QString, action);
     QFETCH(QString, missing);
     QFETCH(QString, panel);
-    if (action != QLatin1String("start"))
-        WriteFile(QStringLiteral("uvod.txt"), WithUtf8Mark(Assignment));
-    ErrorBoxes boxes;
-    CreateWindow();
+    ErrorBoxWatcher boxes;
+    WindowFixture::Options options = StartWith(WithUtf8Mark(Assignment));
+    options.withUvod = action != QLatin1String("start");
+    WindowFixture window(options);
     if (action == QStringLiteral("Zadání")) {
         QVERIFY(QFile::remove(QStringLiteral("uvod.txt")));
         Form1->Memo1->moveCursor(QTextCursor::End);
@@ -422,7 +375,7 @@ void TestTextPanel::missingFileIsReportedAndPanelKept()
         QVERIFY(Form1->CheckBox2->Checked());
         QVERIFY(Form1->CheckBox1->Checked());
     }
-    QCOMPARE(boxes.Texts(), QStringList{OpenErrorBoxText(missing, ENOENT)});
+    QCOMPARE(Texts(boxes), QStringList{OpenErrorBoxText(missing, ENOENT)});
     QCOMPARE(Form1->Memo1->Text(), panel);
     QCOMPARE(Form1->Caption(), QStringLiteral("Výpočet úrokování"));
     QVERIFY(!QFileInfo::exists(missing));
@@ -430,20 +383,19 @@ void TestTextPanel::missingFileIsReportedAndPanelKept()
 
 void TestTextPanel::missingListingIsTriedAgainAfterUntick()
 {
-    WriteFile(QStringLiteral("uvod.txt"), WithUtf8Mark(Assignment));
-    ErrorBoxes boxes;
-    CreateWindow();
+    ErrorBoxWatcher boxes;
+    WindowFixture window(StartWith(WithUtf8Mark(Assignment)));
     ClickCelyProgram();
-    QCOMPARE(boxes.Texts().size(), 1);
+    QCOMPARE(boxes.Boxes().size(), 1);
 
     ClickCelyProgram();
     QVERIFY(!Form1->CheckBox2->Checked());
-    QCOMPARE(boxes.Texts().size(), 1);
+    QCOMPARE(boxes.Boxes().size(), 1);
     QCOMPARE(Form1->Memo1->Text(), CrLf(Assignment));
 
-    WriteFile(QStringLiteral("M5.txt"), WithUtf8Mark(Listing));
+    window.WriteFile(QStringLiteral("M5.txt"), WithUtf8Mark(Listing));
     ClickCelyProgram();
-    QCOMPARE(boxes.Texts().size(), 1);
+    QCOMPARE(boxes.Boxes().size(), 1);
     QCOMPARE(Form1->Memo1->Text(), CrLf(Listing));
 }
 
@@ -464,38 +416,39 @@ void TestTextPanel::textBeyondCapacityIsRefused()
 {
     QFETCH(QByteArray, file);
     QFETCH(bool, refused);
-    WriteFile(QStringLiteral("uvod.txt"), WithUtf8Mark(Assignment));
-    ErrorBoxes boxes;
-    CreateWindow();
-    WriteFile(QStringLiteral("uvod.txt"), file);
+    ErrorBoxWatcher boxes;
+    WindowFixture window(StartWith(WithUtf8Mark(Assignment)));
+    window.WriteFile(QStringLiteral("uvod.txt"), file);
     PressZadani();
     if (refused) {
-        QCOMPARE(boxes.Texts(), QStringList{QStringLiteral("Text exceeds memo capacity.")});
+        QCOMPARE(Texts(boxes), QStringList{QStringLiteral("Text exceeds memo capacity.")});
         QCOMPARE(Form1->Memo1->Text(), CrLf(Assignment));
     } else {
-        QCOMPARE(boxes.Texts(), QStringList());
+        QCOMPARE(Texts(boxes), QStringList());
         QCOMPARE(Form1->Memo1->Text(), QString::fromLatin1(file));
     }
 }
 
 void TestTextPanel::filesAreOnlyEverReadAndClosed()
 {
-    WriteFile(QStringLiteral("uvod.txt"), WithUtf8Mark(Assignment));
-    WriteFile(QStringLiteral("M5.txt"), QByteArray(qsizetype(TMemo::LineCapacity) + 1, 'x'));
+    ErrorBoxWatcher boxes;
+    WindowFixture window(StartWith(WithUtf8Mark(Assignment)));
+    window.WriteFile(QStringLiteral("M5.txt"), QByteArray(qsizetype(TMemo::LineCapacity) + 1, 'x'));
     const QByteArray assignmentBytes = ReadFile(QStringLiteral("uvod.txt"));
     const QDateTime assignmentModified = QFileInfo(QStringLiteral("uvod.txt")).lastModified();
     DirectoryWatch watch(QDir::currentPath());
     QVERIFY(watch.Valid());
-    ErrorBoxes boxes;
 
-    CreateWindow();
+    PressZadani();
+    Form1->Memo1->moveCursor(QTextCursor::End);
+    QTest::keyClicks(Form1->Memo1, QStringLiteral("upraveno"));
     PressZadani();
     ClickCelyProgram();
     DirectoryWatch::Events events = watch.Take();
     QCOMPARE(events.opened, (QStringList{"uvod.txt", "uvod.txt", "M5.txt"}));
     QCOMPARE(events.closedUnwritten, events.opened.size());
     QCOMPARE(events.changed, QStringList());
-    QCOMPARE(boxes.Texts(), QStringList{QStringLiteral("Text exceeds memo capacity.")});
+    QCOMPARE(Texts(boxes), QStringList{QStringLiteral("Text exceeds memo capacity.")});
 
     QVERIFY(QFile::remove(QStringLiteral("M5.txt")));
     watch.Take();
@@ -506,17 +459,12 @@ void TestTextPanel::filesAreOnlyEverReadAndClosed()
     QCOMPARE(events.opened, QStringList{"uvod.txt"});
     QCOMPARE(events.closedUnwritten, 1);
     QCOMPARE(events.changed, QStringList());
-    QCOMPARE(boxes.Texts().size(), 2);
+    QCOMPARE(boxes.Boxes().size(), 2);
     QVERIFY(!QFileInfo::exists(QStringLiteral("M5.txt")));
     QCOMPARE(ReadFile(QStringLiteral("uvod.txt")), assignmentBytes);
     QCOMPARE(QFileInfo(QStringLiteral("uvod.txt")).lastModified(), assignmentModified);
 }
 
-int main(int argc, char* argv[])
-{
-    TApplication application(argc, argv);
-    TestTextPanel test;
-    return QTest::qExec(&test, argc, argv);
-}
+SPORENI_TEST_MAIN(TestTextPanel)
 
 #include "tst_text_panel.moc"

@@ -1,2 +1,549 @@
-#include <QtTest>
-int main() { return 0; }
+#include "TestMain.h"
+#include "Unit1.h"
+#include "WindowFixture.h"
+
+#include "core/Exceptions.h"
+#include "gui/HintTimingStyle.h"
+
+#include <QAccessible>
+#include <QClipboard>
+#include <QGroupBox>
+#include <QInputMethodEvent>
+#include <QLabel>
+#include <QScreen>
+#include <QToolTip>
+#include <QWindow>
+
+#include <memory>
+
+// The main window as it comes up: its components, their settings, keyboard
+// behaviour, hints, and the error box.
+class TestWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void components_data();
+    void components();
+    void windowSettings();
+    void placedOnDesktopCentre();
+    void tabOrderVisitsCheckedRadioButtonsOnly_data();
+    void tabOrderVisitsCheckedRadioButtonsOnly();
+    void arrowKeysChooseWithinAGroup();
+    void numberBoxesRefuseTypedNonDigits_data();
+    void numberBoxesRefuseTypedNonDigits();
+    void numberBoxesTakePastedAndProgramText();
+    void resultBoxIsReadOnlyButSelectable();
+    void hintsOnExactlyFiveControls_data();
+    void hintsOnExactlyFiveControls();
+    void hintHidesAfterItsPause();
+    void memoKeys();
+    void enterAndEscPressNoButton();
+    void checkBoxClickFollowsChangesByCode();
+    void errorBoxText_data();
+    void errorBoxText();
+    void startUpWithoutAssignmentShowsBoxFirst();
+    void accessibleNames_data();
+    void accessibleNames();
+
+private:
+    static QWidget* Component(const QString& name);
+};
+
+QWidget* TestWindow::Component(const QString& name)
+{
+    return Form1->findChild<QWidget*>(name);
+}
+
+void TestWindow::components_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("className");
+    QTest::addColumn<QString>("parent");
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("Image1") << "Image1" << "TImage" << "TForm1" << QRect(8, 8, 273, 257) << "";
+    QTest::newRow("Label1") << "Label1" << "QLabel" << "TForm1" << QRect(8, 293, 25, 13) << "Vklad";
+    QTest::newRow("Label2") << "Label2" << "QLabel" << "TForm1" << QRect(8, 367, 114, 13) << "Výše ročního úroku v %";
+    QTest::newRow("Label5") << "Label5" << "QLabel" << "TForm1" << QRect(8, 501, 121, 13) << "Vypočítaná cílová částka:";
+    QTest::newRow("Label7") << "Label7" << "QLabel" << "TForm1" << QRect(8, 428, 64, 13) << "Délka spoření";
+    QTest::newRow("Edit1") << "Edit1" << "TEdit" << "TForm1" << QRect(8, 312, 121, 21) << "10";
+    QTest::newRow("Edit2") << "Edit2" << "TEdit" << "TForm1" << QRect(8, 386, 121, 21) << "10";
+    QTest::newRow("Edit3") << "Edit3" << "TEdit" << "TForm1" << QRect(8, 447, 121, 21) << "10";
+    QTest::newRow("Button1") << "Button1" << "TButton" << "TForm1" << QRect(296, 520, 75, 25) << "Výpočet";
+    QTest::newRow("Edit7") << "Edit7" << "TEdit" << "TForm1" << QRect(8, 520, 274, 21) << "";
+    QTest::newRow("Memo1") << "Memo1" << "TMemo" << "TForm1" << QRect(296, 8, 488, 475) << "Zadání\r\n";
+    QTest::newRow("Button2") << "Button2" << "TButton" << "TForm1" << QRect(709, 520, 75, 25) << "Zadání";
+    QTest::newRow("CheckBox1") << "CheckBox1" << "TCheckBox" << "TForm1" << QRect(392, 524, 169, 17) << "Zobrazit fragmenty programu";
+    QTest::newRow("CheckBox2") << "CheckBox2" << "TCheckBox" << "TForm1" << QRect(584, 524, 97, 17) << "Celý program";
+    QTest::newRow("GroupBox1") << "GroupBox1" << "QGroupBox" << "TForm1" << QRect(135, 293, 146, 68) << "Perioda vkladu";
+    QTest::newRow("RadioButton1") << "RadioButton1" << "TRadioButton" << "GroupBox1" << QRect(16, 16, 113, 17) << "Jednorázově";
+    QTest::newRow("RadioButton2") << "RadioButton2" << "TRadioButton" << "GroupBox1" << QRect(16, 31, 113, 17) << "Ročně";
+    QTest::newRow("RadioButton3") << "RadioButton3" << "TRadioButton" << "GroupBox1" << QRect(16, 46, 113, 17) << "Měsíčně";
+    QTest::newRow("GroupBox2") << "GroupBox2" << "QGroupBox" << "TForm1" << QRect(135, 367, 146, 55) << "Perioda připisování úroků";
+    QTest::newRow("RadioButton4") << "RadioButton4" << "TRadioButton" << "GroupBox2" << QRect(16, 16, 113, 17) << "Ročně";
+    QTest::newRow("RadioButton5") << "RadioButton5" << "TRadioButton" << "GroupBox2" << QRect(16, 31, 113, 17) << "Měsíčně";
+    QTest::newRow("GroupBox3") << "GroupBox3" << "QGroupBox" << "TForm1" << QRect(135, 428, 146, 55) << "Délka spoření v:";
+    QTest::newRow("RadioButton6") << "RadioButton6" << "TRadioButton" << "GroupBox3" << QRect(16, 16, 97, 17) << "Měsících";
+    QTest::newRow("RadioButton7") << "RadioButton7" << "TRadioButton" << "GroupBox3" << QRect(16, 31, 113, 17) << "Rocích";
+    QTest::newRow("Timer1") << "Timer1" << "TTimer" << "TForm1" << QRect() << "";
+}
+
+void TestWindow::components()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, className);
+    QFETCH(QString, parent);
+    QFETCH(QRect, geometry);
+    QFETCH(QString, text);
+
+    WindowFixture window;
+    QWidget* component = Component(name);
+    QVERIFY2(component, qPrintable(name));
+    QCOMPARE(QString(component->metaObject()->className()), className);
+    QCOMPARE(component->parentWidget()->objectName(), parent);
+    if (!geometry.isNull())
+        QCOMPARE(component->geometry(), geometry);
+    QVERIFY2(!component->testAttribute(Qt::WA_SetFont), "no control sets its own font");
+
+    QString shown;
+    if (auto* label = qobject_cast<QLabel*>(component))
+        shown = label->text();
+    else if (auto* edit = qobject_cast<TEdit*>(component))
+        shown = edit->text();
+    else if (auto* button = qobject_cast<QAbstractButton*>(component))
+        shown = button->text();
+    else if (auto* box = qobject_cast<QGroupBox*>(component))
+        shown = box->title();
+    else if (auto* memo = qobject_cast<TMemo*>(component))
+        shown = memo->Text();
+    QCOMPARE(shown, text);
+
+    // The window's 25 components, no more: every other widget inside it is a
+    // part Qt builds within a control.
+    int named = 0;
+    for (const QWidget* child : Form1->findChildren<QWidget*>())
+        named += !child->objectName().isEmpty() && !child->objectName().startsWith(QLatin1String("qt_"));
+    QCOMPARE(named, 25);
+}
+
+void TestWindow::windowSettings()
+{
+    WindowFixture window;
+    QCOMPARE(Form1->windowTitle(), QString("Výpočet úrokování"));
+    QCOMPARE(Form1->Width(), 800);
+    QCOMPARE(Form1->Height(), 600);
+    QCOMPARE(Form1->frameGeometry().size(), QSize(800, 600));
+    const QMargins frame = Form1->windowHandle()->frameMargins();
+    QCOMPARE(Form1->size(), QSize(800 - frame.left() - frame.right(), 600 - frame.top() - frame.bottom()));
+    QCOMPARE(Form1->font().family(), QString("Tahoma"));
+    QCOMPARE(QFontInfo(Form1->font()).pixelSize(), 11);
+    const Qt::WindowFlags flags = Form1->windowFlags();
+    QVERIFY(flags & Qt::WindowMinimizeButtonHint);
+    QVERIFY(flags & Qt::WindowMaximizeButtonHint);
+    QVERIFY(flags & Qt::WindowSystemMenuHint);
+
+    const QList<QSize> iconSizes = Form1->windowIcon().availableSizes();
+    QVERIFY2(iconSizes.contains(QSize(16, 16)) && iconSizes.contains(QSize(32, 32)), "window icon of 16 and 32 px");
+
+    QVERIFY(!Form1->CheckBox1->isVisible());
+    QVERIFY(!Form1->CheckBox1->isEnabled());
+    QVERIFY(!Form1->CheckBox1->Checked());
+    QVERIFY(!Form1->CheckBox2->Checked());
+    QVERIFY(Form1->RadioButton1->Checked() && Form1->RadioButton4->Checked() && Form1->RadioButton7->Checked());
+    QVERIFY(!Form1->RadioButton2->Checked() && !Form1->RadioButton3->Checked());
+    QVERIFY(!Form1->RadioButton5->Checked() && !Form1->RadioButton6->Checked());
+    QVERIFY(Form1->Edit7->isReadOnly());
+    QVERIFY(Form1->Edit1->NumbersOnly() && Form1->Edit2->NumbersOnly() && Form1->Edit3->NumbersOnly());
+    QVERIFY(!Form1->Edit7->NumbersOnly());
+    QVERIFY(Form1->Edit1->isEnabled() && Form1->Edit2->isEnabled() && Form1->Edit3->isEnabled());
+    QCOMPARE(Form1->Timer1->Interval(), 100);
+    QVERIFY(Form1->Timer1->Enabled());
+    QVERIFY(!Form1->Timer1->isVisible());
+    QVERIFY(!Form1->Image1->HasPicture());
+
+    // Enlarging the window moves and sizes no control.
+    const QRect memo = Form1->Memo1->geometry();
+    Form1->resize(1000, 800);
+    QCOMPARE(Form1->Memo1->geometry(), memo);
+    QVERIFY(Form1->testAttribute(Qt::WA_QuitOnClose));
+}
+
+void TestWindow::placedOnDesktopCentre()
+{
+    QRect desktop;
+    for (const QScreen* screen : QGuiApplication::screens())
+        desktop = desktop.united(screen->geometry());
+    WindowFixture window;
+    const QRect frame = Form1->frameGeometry();
+    QCOMPARE(frame.topLeft(), QPoint(std::max(desktop.left(), desktop.left() + desktop.width() / 2 - 400),
+                                     std::max(desktop.top(), desktop.top() + desktop.height() / 2 - 300)));
+    // The desktop of the test platform spans two screens (tests/CMakeLists.txt),
+    // so the window stands across them rather than in the first one's middle.
+    QCOMPARE(QGuiApplication::screens().size(), 2);
+    QCOMPARE(frame.topLeft(), QPoint(752, 212));
+
+    // Placed once: shown again after the user moved it, it stays.
+    Form1->move(10, 20);
+    Form1->hide();
+    Form1->show();
+    QCOMPARE(Form1->frameGeometry().topLeft(), QPoint(10, 20));
+}
+
+void TestWindow::tabOrderVisitsCheckedRadioButtonsOnly_data()
+{
+    QTest::addColumn<QString>("checkBeforeStart");
+    QTest::addColumn<QStringList>("visited");
+    const QStringList common = {"Edit2", "Edit3", "Button1", "Edit7", "Memo1", "Button2", "CheckBox2"};
+    QTest::newRow("defaults") << "" << common + QStringList{"RadioButton1", "RadioButton4", "RadioButton7", "Edit1"};
+    QTest::newRow("other choices") << "RadioButton3,RadioButton5,RadioButton6"
+                                   << common + QStringList{"RadioButton3", "RadioButton5", "RadioButton6", "Edit1"};
+}
+
+void TestWindow::tabOrderVisitsCheckedRadioButtonsOnly()
+{
+    QFETCH(QString, checkBeforeStart);
+    QFETCH(QStringList, visited);
+    WindowFixture window;
+    for (const QString& name : checkBeforeStart.split(',', Qt::SkipEmptyParts)) {
+        // Clicked, so each of these buttons has held the focus at some point:
+        // Tab must still enter every group at its checked button.
+        QTest::mouseClick(Component(name), Qt::LeftButton);
+        QVERIFY(qobject_cast<TRadioButton*>(Component(name))->Checked());
+    }
+    // A button of the first group had the focus last; enter the cycle from there.
+    Form1->RadioButton2->setFocus();
+    Form1->Edit1->setFocus();
+    QCOMPARE(QApplication::focusWidget(), Form1->Edit1);
+    QStringList seen;
+    for (int i = 0; i < visited.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        seen << QApplication::focusWidget()->objectName();
+    }
+    QCOMPARE(seen, visited);
+
+    // Backwards the same way, from Edit1 round to Edit1.
+    QStringList backwards(visited.rbegin() + 1, visited.rend());
+    backwards << "Edit1";
+    QStringList seenBackwards;
+    for (int i = 0; i < backwards.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        seenBackwards << QApplication::focusWidget()->objectName();
+    }
+    QCOMPARE(seenBackwards, backwards);
+}
+
+void TestWindow::arrowKeysChooseWithinAGroup()
+{
+    WindowFixture window;
+    Form1->RadioButton1->setFocus();
+    QTest::keyClick(Form1->RadioButton1, Qt::Key_Down);
+    QCOMPARE(QApplication::focusWidget(), Form1->RadioButton2);
+    QVERIFY(Form1->RadioButton2->Checked());
+    QVERIFY(!Form1->RadioButton1->Checked());
+    QVERIFY(Form1->RadioButton4->Checked());
+    QTest::keyClick(Form1->RadioButton2, Qt::Key_Down);
+    QCOMPARE(QApplication::focusWidget(), Form1->RadioButton3);
+    QVERIFY(Form1->RadioButton3->Checked());
+
+    // Tab leaves the group and comes back to the new choice.
+    QTest::keyClick(Form1->RadioButton3, Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), Form1->CheckBox2);
+    QTest::keyClick(Form1->CheckBox2, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), Form1->RadioButton3);
+}
+
+void TestWindow::numberBoxesRefuseTypedNonDigits_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("result");
+    QTest::newRow("digits accepted") << "Edit1" << "0123456789" << "0123456789";
+    QTest::newRow("letters refused") << "Edit2" << "1a2B3ž" << "123";
+    QTest::newRow("minus and separators refused") << "Edit3" << "-1,5.0 e+" << "150";
+    QTest::newRow("result box takes no typing") << "Edit7" << "12ab" << "";
+}
+
+void TestWindow::numberBoxesRefuseTypedNonDigits()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, typed);
+    QFETCH(QString, result);
+    WindowFixture window;
+    auto* edit = qobject_cast<TEdit*>(Component(box));
+    edit->clear();
+    edit->setFocus();
+    for (const QChar c : typed) {
+        // QTest::keyClicks knows Latin-1 only; a key event carries any text.
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(edit, &press);
+        QApplication::sendEvent(edit, &release);
+    }
+    QCOMPARE(edit->text(), result);
+
+    // An input method's commit string obeys the same rule.
+    edit->clear();
+    QInputMethodEvent composed;
+    composed.setCommitString(typed);
+    QApplication::sendEvent(edit, &composed);
+    const bool allDigits = typed == result;
+    QCOMPARE(edit->text(), edit->isReadOnly() || !allDigits ? QString() : typed);
+
+    // Editing keys still work on what was typed.
+    if (!edit->isReadOnly()) {
+        edit->setText("123");
+        edit->end(false);
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        QCOMPARE(edit->text(), QString("12"));
+    }
+}
+
+void TestWindow::numberBoxesTakePastedAndProgramText()
+{
+    WindowFixture window;
+    Form1->Edit1->setText("-1,5e3 x");
+    QCOMPARE(Form1->Edit1->text(), QString("-1,5e3 x"));
+
+    QGuiApplication::clipboard()->setText("-2,5");
+    Form1->Edit2->clear();
+    Form1->Edit2->setFocus();
+    QTest::keyClick(Form1->Edit2, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(Form1->Edit2->text(), QString("-2,5"));
+
+    QGuiApplication::clipboard()->setText("$C ");
+    Form1->Edit3->clear();
+    Form1->Edit3->paste();
+    QCOMPARE(Form1->Edit3->text(), QString("$C "));
+}
+
+void TestWindow::resultBoxIsReadOnlyButSelectable()
+{
+    WindowFixture window;
+    Form1->Edit7->setText("25,937424601");
+    Form1->Edit7->setFocus();
+    QTest::keyClick(Form1->Edit7, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(Form1->Edit7->selectedText(), QString("25,937424601"));
+    QTest::keyClick(Form1->Edit7, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QString("25,937424601"));
+    QTest::keyClick(Form1->Edit7, Qt::Key_Delete);
+    QTest::keyClick(Form1->Edit7, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(Form1->Edit7->text(), QString("25,937424601"));
+}
+
+void TestWindow::hintsOnExactlyFiveControls_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("hint");
+    const QString input = "Zadejte vstupní parametry";
+    QTest::newRow("Image1") << "Image1" << "Popis a značení základních geometrických obrazců";
+    QTest::newRow("Edit1") << "Edit1" << input;
+    QTest::newRow("Edit2") << "Edit2" << input;
+    QTest::newRow("Edit3") << "Edit3" << input;
+    QTest::newRow("Edit7") << "Edit7" << "Po stisku tlačítka Výpočet zde obdržíte hodnotu vypočítané cílové částky";
+    for (const char* other : {"Label1", "Label2", "Label5", "Label7", "Button1", "Button2", "Memo1", "CheckBox2",
+                              "GroupBox1", "RadioButton1", "RadioButton5", "RadioButton7"})
+        QTest::newRow(other) << other << "";
+}
+
+void TestWindow::hintsOnExactlyFiveControls()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, hint);
+    WindowFixture window;
+    QWidget* control = Component(name);
+    QToolTip::hideText();
+    QHelpEvent request(QEvent::ToolTip, QPoint(2, 2), control->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(control, &request);
+    if (hint.isEmpty()) {
+        QVERIFY(!QToolTip::isVisible());
+    } else {
+        QVERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(), hint);
+    }
+    QToolTip::hideText();
+    QCOMPARE(QApplication::style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay), 500);
+}
+
+void TestWindow::hintHidesAfterItsPause()
+{
+    WindowFixture window;
+    QHelpEvent request(QEvent::ToolTip, QPoint(2, 2), Form1->Edit1->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(Form1->Edit1, &request);
+    QVERIFY(QToolTip::isVisible());
+    QTest::qWait(2000);
+    QVERIFY(QToolTip::isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!QToolTip::isVisible(), 1500);
+}
+
+void TestWindow::memoKeys()
+{
+    WindowFixture window;
+    TMemo* memo = Form1->Memo1;
+    QCOMPARE(memo->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    QCOMPARE(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    QCOMPARE(memo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    QVERIFY(!memo->isReadOnly());
+    memo->setFocus();
+    memo->moveCursor(QTextCursor::End);
+    QTest::keyClicks(memo, "ab");
+    QTest::keyClick(memo, Qt::Key_Return);
+    QTest::keyClicks(memo, "c");
+    QCOMPARE(memo->Text(), QString("Zadání\r\nab\r\nc"));
+    QTest::keyClick(memo, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), Form1->Button2);
+    QCOMPARE(memo->Text(), QString("Zadání\r\nab\r\nc"));
+}
+
+void TestWindow::enterAndEscPressNoButton()
+{
+    WindowFixture window;
+    // "Zadání" reloads the assignment, so a press would undo this edit.
+    Form1->Memo1->SetText("edited");
+    for (QWidget* focus : {static_cast<QWidget*>(Form1->Edit1), static_cast<QWidget*>(Form1->Button2),
+                           static_cast<QWidget*>(Form1->Edit7)}) {
+        focus->setFocus();
+        QTest::keyClick(focus, Qt::Key_Return);
+        QTest::keyClick(focus, Qt::Key_Enter);
+        QTest::keyClick(focus, Qt::Key_Escape);
+    }
+    QCOMPARE(Form1->Memo1->Text(), QString("edited"));
+    QVERIFY(!Form1->Button1->isDefault() && !Form1->Button2->isDefault());
+    QVERIFY(Form1->isVisible());
+
+    // Space on the focused button is a press, as on any button.
+    Form1->Button2->setFocus();
+    QTest::keyClick(Form1->Button2, Qt::Key_Space);
+    QCOMPARE(Form1->Memo1->Text(), QString("Zadání\r\n"));
+}
+
+void TestWindow::checkBoxClickFollowsChangesByCode()
+{
+    WindowFixture window;
+    window.WriteFile("M5.txt", "listing");
+    int clicks = 0;
+    QObject::connect(Form1->CheckBox1, &TCheckBox::OnClick, [&] { ++clicks; });
+
+    Form1->CheckBox2->SetChecked(true); // by code: its handler ticks the hidden box and loads the listing
+    QCOMPARE(Form1->Memo1->Text(), QString("listing"));
+    QVERIFY(Form1->CheckBox1->Checked());
+    QCOMPARE(clicks, 1);
+
+    window.WriteFile("M5.txt", "changed");
+    Form1->CheckBox2->SetChecked(true); // same state: no event, no load
+    QCOMPARE(Form1->Memo1->Text(), QString("listing"));
+    Form1->CheckBox1->SetChecked(true);
+    QCOMPARE(clicks, 1);
+
+    Form1->CheckBox2->SetChecked(false);
+    QCOMPARE(Form1->Memo1->Text(), QString("listing"));
+    QTest::mouseClick(Form1->CheckBox2, Qt::LeftButton);
+    QVERIFY(Form1->CheckBox2->Checked());
+    QCOMPARE(Form1->Memo1->Text(), QString("changed"));
+    QCOMPARE(clicks, 1);
+}
+
+void TestWindow::errorBoxText_data()
+{
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("letter") << "Floating point overflow" << "Floating point overflow.";
+    QTest::newRow("full stop") << "Stopped." << "Stopped.";
+    QTest::newRow("apostrophe") << "''x'' is not a valid integer value" << "''x'' is not a valid integer value.";
+    QTest::newRow("empty") << "" << "";
+}
+
+void TestWindow::errorBoxText()
+{
+    QFETCH(QString, message);
+    QFETCH(QString, shown);
+    WindowFixture window;
+    ErrorBoxWatcher boxes(450);
+    int ticksDuringBox = 0;
+    const auto counter = QObject::connect(Form1->Timer1, &TTimer::OnTimer, [&] {
+        if (QApplication::activeModalWidget())
+            ++ticksDuringBox;
+    });
+    bool rest = false;
+    Application->Dispatch([&] {
+        throw EConvertError(message.toStdU16String());
+        rest = true;
+    });
+    QObject::disconnect(counter);
+    QVERIFY(!rest);
+    QCOMPARE(boxes.Boxes().size(), 1);
+    const ErrorBoxWatcher::Box& box = boxes.Boxes().first();
+    QCOMPARE(box.text, shown);
+    // The test executable is tst_window: the title follows its name.
+    QCOMPARE(box.title, QString("Tst_window"));
+    QCOMPARE(box.icon, QMessageBox::Critical);
+    QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QVERIFY(box.applicationModal);
+    QVERIFY2(ticksDuringBox >= 2, "the timer goes on while the box is open");
+
+    // The program goes on: the next handler runs normally.
+    Form1->Memo1->SetText("x");
+    Form1->Button2->click();
+    QCOMPARE(Form1->Memo1->Text(), QString("Zadání\r\n"));
+    QCOMPARE(boxes.Boxes().size(), 1);
+}
+
+void TestWindow::startUpWithoutAssignmentShowsBoxFirst()
+{
+    ErrorBoxWatcher boxes;
+    WindowFixture::Options options;
+    options.withUvod = false;
+    WindowFixture window(options);
+
+    QCOMPARE(boxes.Boxes().size(), 1);
+    const ErrorBoxWatcher::Box& box = boxes.Boxes().first();
+    QVERIFY2(!box.mainWindowVisible, "the box comes before the window");
+    QVERIFY(box.text.startsWith("Cannot open file \"" + QDir::current().absoluteFilePath("uvod.txt") + "\". "));
+    QVERIFY(box.text.endsWith('.'));
+
+    // The rest of the creation handler was skipped, the window opened anyway.
+    QVERIFY(Form1->isVisible());
+    QCOMPARE(Form1->windowTitle(), QString("Výpočet úrokování"));
+    QCOMPARE(Form1->Width(), 800);
+    QCOMPARE(Form1->Height(), 600);
+    QCOMPARE(Form1->Memo1->Text(), QString("Memo1"));
+    for (TEdit* edit : {Form1->Edit1, Form1->Edit2, Form1->Edit3, Form1->Edit7}) {
+        QVERIFY(!edit->ShowHint());
+        QVERIFY(edit->Hint().isEmpty());
+    }
+    QVERIFY(!Form1->Image1->ShowHint());
+    QVERIFY(Form1->Edit7->isReadOnly());
+    QVERIFY(Form1->Edit1->isEnabled());
+
+    // Fully usable afterwards.
+    window.WriteFile("uvod.txt", "\xEF\xBB\xBFnyní je tu");
+    Form1->Button2->click();
+    QCOMPARE(Form1->Memo1->Text(), QString("nyní je tu"));
+}
+
+void TestWindow::accessibleNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("announced");
+    QTest::newRow("deposit") << "Edit1" << "Vklad";
+    QTest::newRow("rate") << "Edit2" << "Výše ročního úroku v %";
+    QTest::newRow("length") << "Edit3" << "Délka spoření";
+    QTest::newRow("result") << "Edit7" << "Vypočítaná cílová částka:";
+    QTest::newRow("calculate") << "Button1" << "Výpočet";
+    QTest::newRow("assignment") << "Button2" << "Zadání";
+    QTest::newRow("listing") << "CheckBox2" << "Celý program";
+    QTest::newRow("once") << "RadioButton1" << "Jednorázově";
+    QTest::newRow("in years") << "RadioButton7" << "Rocích";
+}
+
+void TestWindow::accessibleNames()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, announced);
+    WindowFixture window;
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(Component(name));
+    QVERIFY(accessible);
+    QCOMPARE(accessible->text(QAccessible::Name), announced);
+}
+
+SPORENI_TEST_MAIN(TestWindow)
+#include "tst_window.moc"

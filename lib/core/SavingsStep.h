@@ -1,0 +1,75 @@
+#pragma once
+
+#include <cfloat>
+#include <cmath>
+
+// On x86-64 long double is the x87 80-bit format: a 64-bit significand,
+// rounded to nearest with ties to even. Every operation of a step is rounded
+// to it, and only the step's result to double. A 53-bit long double would
+// change results in their 15th digit.
+static_assert(LDBL_MANT_DIG == 64, "the savings steps need a 64-bit long double significand");
+
+// The steps run up to 2^31 times per calculation, so they live here inline
+// and the rare failure is kept out of line.
+[[noreturn]] void RaiseStoreError(long double result);
+
+// The step's result as stored into the balance: rounded to double, an
+// overflow of the double range raised as EOverflow. An intermediate beyond
+// the double range is fine as long as the stored value fits.
+inline double StoreToDouble(long double result)
+{
+    const double stored = static_cast<double>(result);
+    if (!std::isfinite(stored)) [[unlikely]]
+        RaiseStoreError(result);
+    return stored;
+}
+
+// One-time deposit, yearly crediting. The old balance is added after the
+// interest, not multiplied in as (1 + rate).
+inline double OnceYearlyCreditingStep(double balance, double ratePercent)
+{
+    long double t = static_cast<long double>(balance) * ratePercent;
+    t = t / 100;
+    t = t + balance;
+    return StoreToDouble(t);
+}
+
+inline double OnceMonthlyCreditingStep(double balance, double ratePercent)
+{
+    long double t = static_cast<long double>(balance) * ratePercent;
+    t = t / 100;
+    t = t / 12;
+    t = t + balance;
+    return StoreToDouble(t);
+}
+
+inline double YearlyDepositYearlyCreditingStep(double balance, double deposit, double ratePercent)
+{
+    long double t = static_cast<long double>(balance) + deposit;
+    long double f = static_cast<long double>(ratePercent) / 100;
+    f = f + 1;
+    t = t * f;
+    return StoreToDouble(t);
+}
+
+// The twelve monthly deposits of a year go in together at its start.
+inline double MonthlyDepositYearlyCreditingStep(double balance, double deposit, double ratePercent)
+{
+    long double t = 12 * static_cast<long double>(deposit);
+    t = t + balance;
+    long double f = static_cast<long double>(ratePercent) / 100;
+    f = f + 1;
+    t = t * f;
+    return StoreToDouble(t);
+}
+
+// Yearly and monthly deposits alike, once crediting is monthly.
+inline double DepositMonthlyCreditingStep(double balance, double deposit, double ratePercent)
+{
+    long double t = static_cast<long double>(balance) + deposit;
+    long double f = static_cast<long double>(ratePercent) / 100;
+    f = f / 12;
+    f = f + 1;
+    t = t * f;
+    return StoreToDouble(t);
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QPointer>
+
+#include <cstdint>
+#include <memory>
+
+class ProgressWindow;
+class QWidget;
+
+// Keeps the program alive while a calculation runs for long: once it has run
+// for a while, a progress window opens and the event loop is served every few
+// tens of milliseconds, while no input reaches the main window. A calculation
+// that ends sooner serves no event at all.
+class CalculationProgress : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int OpenAfterMs = 300;
+    static constexpr int ServeEveryMs = 30;
+
+    CalculationProgress(QWidget* mainWindow, std::int64_t totalSteps);
+    ~CalculationProgress() override;
+
+    // Called by the loop between steps; cheap while no check is due. False
+    // once the user has asked to stop.
+    bool Continue(std::int64_t stepsDone)
+    {
+        if (--untilCheck_ > 0)
+            return true;
+        return Check(stepsDone);
+    }
+
+    bool WindowShown() const { return window_ != nullptr; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool Check(std::int64_t stepsDone);
+
+    QPointer<QWidget> mainWindow_;
+    std::int64_t totalSteps_;
+    std::int64_t untilCheck_;
+    std::int64_t lastServedMs_ = 0;
+    QElapsedTimer clock_;
+    std::unique_ptr<ProgressWindow> window_;
+    bool closeRequested_ = false;
+};

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Takes docs/screenshot.png: the program on a virtual X display after one
+# calculation, with the credit line drawn for a few seconds.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/install-deps.sh
+if ! command -v xdotool >/dev/null || ! command -v import >/dev/null; then
+  as_root=(); [ "$(id -u)" -ne 0 ] && as_root=(sudo)
+  "${as_root[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq --no-install-recommends xdotool imagemagick
+fi
+cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DSPORENI_BUILD_TESTS=OFF
+cmake --build build-release --parallel "$(nproc)"
+
+out=$PWD/docs/screenshot.png
+cd build-release
+xvfb-run -a -s "-screen 0 800x600x24" bash -c '
+  ./sporeni & program=$!
+  sleep 2
+  window=$(xdotool search --sync --name "Výpočet úrokování" | head -n 1)
+  # Click "Výpočet" at its place in the window.
+  xdotool mousemove --window "$window" 330 532 click 1
+  sleep 3
+  import -window root "'"$out"'"
+  kill $program
+'
+echo "written $out"

@@ -1,0 +1,136 @@
+#include "core/Exceptions.h"
+#include "core/FloatToStr.h"
+#include "core/SavingsLength.h"
+#include "core/SavingsStep.h"
+
+#include <QtTest>
+
+#include <cfloat>
+#include <limits>
+
+// The compounding steps and the length in months.
+class TestCoreSavings : public QObject {
+    Q_OBJECT
+private slots:
+    void monthlyCreditingNeedsExtendedPrecision();
+    void intermediatesMayLeaveTheDoubleRange();
+    void storeOverflowsOnlyWhenTheRoundedResultDoes_data();
+    void storeOverflowsOnlyWhenTheRoundedResultDoes();
+    void underflowPassesSilently();
+    void monthsOfYears_data();
+    void monthsOfYears();
+};
+
+namespace {
+
+QString Shown(double value)
+{
+    return QString::fromStdU16String(FloatToStr(value, FormatSettings{}));
+}
+
+} // namespace
+
+void TestCoreSavings::monthlyCreditingNeedsExtendedPrecision()
+{
+    // Deposit 10 every month at 10 % for 120 months, credited monthly.
+    double balance = 0;
+    for (int step = 0; step < 120; ++step)
+        balance = DepositMonthlyCreditingStep(balance, 10, 10);
+    QCOMPARE(Shown(balance), QString("2065.52020394333"));
+
+    // The same operations rounded to double at every step land one unit of the
+    // 15th digit lower, so the comparison above tells the two apart.
+    double inDouble = 0;
+    for (int step = 0; step < 120; ++step) {
+        double t = inDouble + 10;
+        double f = 10.0 / 100;
+        f = f / 12;
+        f = f + 1;
+        inDouble = t * f;
+    }
+    QCOMPARE(Shown(inDouble), QString("2065.52020394332"));
+}
+
+void TestCoreSavings::intermediatesMayLeaveTheDoubleRange()
+{
+    try {
+        // 1E300 × 1E10 is far beyond the double range, but divided by 100
+        // and with the balance added it fits again.
+        QCOMPARE(OnceYearlyCreditingStep(1e300, 1e10), 1e308 + 1e300);
+        QCOMPARE(OnceMonthlyCreditingStep(1e300, 1.2e11), 1e308 + 1e300);
+        // Twelve deposits of 1.5E307 exceed the double range before the
+        // negative balance brings the sum back.
+        QCOMPARE(MonthlyDepositYearlyCreditingStep(-1e307, 1.5e307, 0), 1.7e308);
+    } catch (const EOverflow&) {
+        QFAIL("an intermediate beyond the double range was taken for an overflow");
+    }
+}
+
+void TestCoreSavings::storeOverflowsOnlyWhenTheRoundedResultDoes_data()
+{
+    QTest::addColumn<double>("balance");
+    QTest::addColumn<double>("ratePercent");
+    QTest::addColumn<bool>("overflows");
+    // DBL_MAX × (1 + rate/100): a half unit in the last place of DBL_MAX is
+    // about 1E292, so 1E291 more still rounds down to DBL_MAX.
+    QTest::newRow("rounds back to the largest double") << DBL_MAX << 5e-16 << false;
+    QTest::newRow("rounds beyond the largest double") << DBL_MAX << 1e-14 << true;
+    QTest::newRow("doubled largest double") << DBL_MAX << 100.0 << true;
+    QTest::newRow("negative overflow") << -DBL_MAX << 100.0 << true;
+    QTest::newRow("shrinking from the largest double") << DBL_MAX << -1.0 << false;
+}
+
+void TestCoreSavings::storeOverflowsOnlyWhenTheRoundedResultDoes()
+{
+    QFETCH(double, balance);
+    QFETCH(double, ratePercent);
+    QFETCH(bool, overflows);
+    try {
+        const double stored = YearlyDepositYearlyCreditingStep(balance, 0, ratePercent);
+        QVERIFY2(!overflows, qPrintable(Shown(stored)));
+        QVERIFY(std::isfinite(stored));
+    } catch (const EOverflow& e) {
+        QVERIFY(overflows);
+        QCOMPARE(QString::fromStdU16String(e.Message()), QString("Floating point overflow"));
+    }
+}
+
+void TestCoreSavings::underflowPassesSilently()
+{
+    // 1E-310 × -50 ÷ 100 + 1E-310 is a subnormal: no error, not flushed to 0.
+    const double balance = OnceYearlyCreditingStep(1e-310, -50);
+    QCOMPARE(balance, 5e-311);
+    QCOMPARE(OnceYearlyCreditingStep(4.9406564584124654e-324, -100), 0.0);
+}
+
+void TestCoreSavings::monthsOfYears_data()
+{
+    QTest::addColumn<int>("years");
+    QTest::addColumn<int>("months");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("ten years") << 10 << 120 << "";
+    QTest::newRow("zero") << 0 << 0 << "";
+    QTest::newRow("negative") << -13 << -156 << "";
+    QTest::newRow("longest") << 178956970 << 2147483640 << "";
+    QTest::newRow("most negative") << -178956970 << -2147483640 << "";
+    QTest::newRow("one year too long") << 178956971 << 0 << "Délka spoření může být nejvýše 178956970 let";
+    QTest::newRow("one year too negative") << -178956971 << 0 << "Délka spoření může být nejméně -178956970 let";
+    QTest::newRow("largest integer") << std::numeric_limits<int>::max() << 0 << "Délka spoření může být nejvýše 178956970 let";
+    QTest::newRow("smallest integer") << std::numeric_limits<int>::min() << 0 << "Délka spoření může být nejméně -178956970 let";
+}
+
+void TestCoreSavings::monthsOfYears()
+{
+    QFETCH(int, years);
+    QFETCH(int, months);
+    QFETCH(QString, message);
+    try {
+        QCOMPARE(MonthsOfYears(years), months);
+        QVERIFY(message.isEmpty());
+    } catch (const ERangeError& e) {
+        QCOMPARE(QString::fromStdU16String(e.Message()), message);
+    }
+}
+
+QTEST_APPLESS_MAIN(TestCoreSavings)
+#include "tst_core_savings.moc"
