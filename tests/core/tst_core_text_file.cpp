@@ -369,7 +369,7 @@ void TestTextFile::readsEveryByte()
     QFETCH(int, size);
     QByteArray bytes(size, Qt::Uninitialized);
     for (int i = 0; i < size; ++i)
-        bytes[i] = static_cast<char>((i * 7919 + i / 251) & 0xFF);
+        bytes[i] = static_cast<char>((unsigned(i) * 7919u + unsigned(i) / 251u) & 0xFFu);
     WriteFile(QStringLiteral("bytes.bin"), bytes);
     const std::vector<unsigned char> read = ReadWholeFile("bytes.bin");
     QCOMPARE(QByteArray(reinterpret_cast<const char*>(read.data()), static_cast<qsizetype>(read.size())), bytes);
