@@ -32,9 +32,9 @@ class TMemo : public QPlainTextEdit {
 public:
     // What the memo holds, in UTF-16 code units with CR LF counted as two.
     // The bounds keep the window responsive rather than reach Qt's own limit:
-    // Qt lays out 20 million characters in a few seconds, but its word wrap
-    // of a line without break opportunities takes time that grows with the
-    // square of the line's length (over a second at 100,000 characters, over
+    // 20 million characters in short lines load in about a second, but the
+    // word wrap of a line without break opportunities takes time that grows
+    // with the square of its length (over a second at 100,000 characters, over
     // a minute at a million), and the window is frozen meanwhile.
     static constexpr std::size_t Capacity = std::size_t{32} * 1024 * 1024;
     static constexpr std::size_t LineCapacity = std::size_t{64} * 1024;
