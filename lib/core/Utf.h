@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -8,3 +9,8 @@ std::string Utf16ToUtf8(std::u16string_view text);
 
 // Lossless for valid UTF-8; each byte of an invalid sequence becomes U+FFFD.
 std::u16string Utf8ToUtf16(std::string_view text);
+
+// Nothing at all when the text holds a single invalid sequence: an overlong
+// form, an encoded surrogate, a code point above U+10FFFF, a stray
+// continuation byte or a sequence cut short.
+std::optional<std::u16string> StrictUtf8ToUtf16(std::string_view text);

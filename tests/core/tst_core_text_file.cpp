@@ -1,0 +1,388 @@
+#include "core/AnsiCodePageTable.h"
+#include "core/Exceptions.h"
+#include "core/TextDecoding.h"
+#include "core/TextFile.h"
+
+#include <QtTest>
+
+#include <cerrno>
+#include <cstring>
+#include <span>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QByteArray Hex(const char* hex)
+{
+    return QByteArray::fromHex(hex);
+}
+
+QByteArray Utf16Bytes(const QString& text, bool bigEndian)
+{
+    QByteArray bytes;
+    for (const QChar c : text) {
+        const char high = static_cast<char>(c.unicode() >> 8);
+        const char low = static_cast<char>(c.unicode() & 0xFF);
+        bytes += bigEndian ? QByteArray(1, high) + low : QByteArray(1, low) + high;
+    }
+    return bytes;
+}
+
+QString Decode(const QByteArray& bytes, int codePage)
+{
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.constData());
+    return QString::fromStdU16String(DecodeTextFile(std::span(data, static_cast<std::size_t>(bytes.size())), codePage));
+}
+
+QString FromU16(const char16_t* text)
+{
+    return QString::fromUtf16(text);
+}
+
+void WriteFile(const QString& name, const QByteArray& bytes)
+{
+    QFile file(name);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// The message the program must give for `error`, built from the system's own
+// text so that it holds in any language the C library speaks.
+QString ExpectedOpenError(const QString& path, int error)
+{
+    QString reason = QString::fromLocal8Bit(std::strerror(error));
+    reason.remove(QRegularExpression(QStringLiteral("[\\s.]+$")));
+    return QStringLiteral("Cannot open file \"%1\". %2").arg(path, reason);
+}
+
+int OpenDescriptorCount()
+{
+    return static_cast<int>(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size());
+}
+
+} // namespace
+
+// Reading "uvod.txt" and "M5.txt": the bytes as they come from the disk, the
+// encoding their byte-order mark or the ANSI code page gives, line breaks,
+// the first NUL, and the errors of a file that cannot be opened.
+class TestTextFile : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void decodeTextFile_data();
+    void decodeTextFile();
+    void everyAnsiCodePageHasItsTable_data();
+    void everyAnsiCodePageHasItsTable();
+    void systemMessageLosesTrailingBlanksAndStops_data();
+    void systemMessageLosesTrailingBlanksAndStops();
+    void fileThatCannotBeOpenedRaisesOpenError_data();
+    void fileThatCannotBeOpenedRaisesOpenError();
+    void fileLockedByWriterCannotBeOpened_data();
+    void fileLockedByWriterCannotBeOpened();
+    void descriptorIsClosedOnEveryPath_data();
+    void descriptorIsClosedOnEveryPath();
+    void readsEveryByte_data();
+    void readsEveryByte();
+    void readsFileWhoseSizeIsUnknown();
+
+private:
+    QTemporaryDir directory_;
+    QString previousDirectory_;
+};
+
+void TestTextFile::initTestCase()
+{
+    QVERIFY(directory_.isValid());
+    previousDirectory_ = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(directory_.path()));
+}
+
+void TestTextFile::cleanupTestCase()
+{
+    QDir::setCurrent(previousDirectory_);
+}
+
+void TestTextFile::decodeTextFile_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("codePage");
+    QTest::addColumn<QString>("text");
+
+    const QByteArray utf8Mark = Hex("efbbbf");
+    const QByteArray czech1250 = Hex("50f8ed6c699a209e6c759d6f75e86bfd206bf9f220fa70ec6c20efe162656c736be920f36479");
+    const QString czech = QStringLiteral("Příliš žluťoučký kůň úpěl ďábelské ódy");
+
+    QTest::newRow("UTF-8 with mark") << utf8Mark + QStringLiteral("Zadání: spoření\n").toUtf8() << 1252
+                                     << QStringLiteral("Zadání: spoření\r\n");
+    QTest::newRow("UTF-8 with mark, four-byte character") << utf8Mark + Hex("41f09f9880") << 1252 << FromU16(u"A\U0001F600");
+    QTest::newRow("UTF-8 with mark, a second mark is text") << utf8Mark + utf8Mark + "A" << 1252 << FromU16(u"\uFEFFA");
+    QTest::newRow("UTF-16 LE with mark") << Hex("fffe") + Utf16Bytes(czech, false) << 1252 << czech;
+    QTest::newRow("UTF-16 BE with mark") << Hex("feff") + Utf16Bytes(czech, true) << 1252 << czech;
+    QTest::newRow("UTF-16 LE with mark, odd last byte dropped") << Hex("fffe410042") << 1252 << "A";
+    QTest::newRow("UTF-16 LE with mark, lone surrogate kept") << Hex("fffe00d84100") << 1252
+                                                              << QString(QChar(0xD800)) + "A";
+    QTest::newRow("UTF-16 BE with mark, line breaks") << Hex("feff0061000a000d0062") << 1252 << "a\r\n\r\nb";
+
+    QTest::newRow("Czech without mark, Czech locale") << czech1250 << 1250 << czech;
+    QTest::newRow("Czech without mark, English locale")
+        << czech1250 << 1252 << FromU16(u"Pøíliš žlu\u009Douèký kùò úpìl ïábelské ódy");
+    QTest::newRow("UTF-8 without mark, Czech locale") << QStringLiteral("Zadání").toUtf8() << 1250
+                                                      << FromU16(u"Zad\u0102\u02C7n\u0102\u00AD");
+    QTest::newRow("UTF-8 without mark, English locale") << QStringLiteral("Zadání").toUtf8() << 1252
+                                                        << FromU16(u"Zad\u00C3\u00A1n\u00C3\u00AD");
+    QTest::newRow("UTF-16 LE without mark ends at its first zero byte") << Hex("41004200") << 1252 << "A";
+    QTest::newRow("UTF-16 BE without mark is empty") << Hex("00410042") << 1252 << "";
+    QTest::newRow("shorter than a mark") << Hex("efbb") << 1250 << FromU16(u"ď»");
+
+    QTest::newRow("invalid UTF-8: stray byte") << utf8Mark + "ok " + Hex("ff") + " more" << 1252 << "";
+    QTest::newRow("invalid UTF-8: overlong") << utf8Mark + "A" + Hex("c0af") << 1252 << "";
+    QTest::newRow("invalid UTF-8: encoded surrogate") << utf8Mark + Hex("eda080") << 1252 << "";
+    QTest::newRow("invalid UTF-8: above U+10FFFF") << utf8Mark + Hex("f4908080") << 1252 << "";
+    QTest::newRow("invalid UTF-8: cut short at the end") << utf8Mark + "A" + Hex("e282") << 1252 << "";
+    QTest::newRow("invalid UTF-8: lone continuation byte") << utf8Mark + Hex("80") << 1252 << "";
+    QTest::newRow("UTF-8 mark wins over a UTF-16 mark after it") << utf8Mark + Hex("fffe4100") << 1252 << "";
+
+    QTest::newRow("UTF-8 mark alone") << utf8Mark << 1252 << "";
+    QTest::newRow("UTF-16 LE mark alone") << Hex("fffe") << 1252 << "";
+    QTest::newRow("UTF-16 BE mark alone") << Hex("feff") << 1252 << "";
+    QTest::newRow("empty file") << QByteArray() << 1252 << "";
+
+    QTest::newRow("CR only") << QByteArray("a\rb\r") << 1252 << "a\r\nb\r\n";
+    QTest::newRow("LF only") << QByteArray("a\nb\n") << 1252 << "a\r\nb\r\n";
+    QTest::newRow("CR LF kept") << QByteArray("a\r\nb\r\n") << 1252 << "a\r\nb\r\n";
+    QTest::newRow("LF CR gives two breaks") << QByteArray("a\n\rb") << 1252 << "a\r\n\r\nb";
+    QTest::newRow("CR CR LF gives two breaks") << QByteArray("a\r\r\nb") << 1252 << "a\r\n\r\nb";
+    QTest::newRow("tabs, trailing blanks and final break stay") << QByteArray("a\t b  \n") << 1252 << "a\t b  \r\n";
+
+    QTest::newRow("NUL ends the text") << QByteArray("ab\0cd\n", 6) << 1252 << "ab";
+    QTest::newRow("NUL first") << QByteArray("\0abc", 4) << 1252 << "";
+    QTest::newRow("NUL in UTF-16 text") << Hex("fffe610000006200") << 1252 << "a";
+    QTest::newRow("NUL right after a lone CR") << QByteArray("a\r\0b", 4) << 1252 << "a\r\n";
+    QTest::newRow("NUL after invalid UTF-8 changes nothing") << utf8Mark + QByteArray("a\0", 2) + Hex("ff") << 1252 << "";
+
+    QTest::newRow("1252 undefined bytes keep their value") << Hex("818d8f909d80") << 1252
+                                                           << FromU16(u"\u0081\u008D\u008F\u0090\u009D\u20AC");
+    QTest::newRow("1251 Russian") << Hex("cff0e8e2e5f2") << 1251 << FromU16(u"Привет");
+    QTest::newRow("1253 Greek, undefined byte") << Hex("cae1ebe7ecddf1e1aa") << 1253 << FromU16(u"Καλημέρα\u00AA");
+    QTest::newRow("1254 Turkish") << Hex("47fc6e617964fd6e") << 1254 << FromU16(u"Günaydın");
+    QTest::newRow("1255 Hebrew, point not combined") << Hex("f9ece5ed20e0c8") << 1255
+                                                     << FromU16(u"שלום \u05D0\u05B8");
+    QTest::newRow("1256 Arabic") << Hex("e3d1cdc8c7") << 1256 << FromU16(u"مرحبا");
+    QTest::newRow("1257 Baltic") << Hex("e0e8e6ebe1f0f8fbfe") << 1257 << FromU16(u"ąčęėįšųūž");
+    QTest::newRow("1258 Vietnamese, accent not combined") << Hex("61ec") << 1258 << FromU16(u"a\u0301");
+    QTest::newRow("874 Thai, undefined byte") << Hex("cac7d1cab4d5db80") << 874 << FromU16(u"สวัสดี\u00DB€");
+    QTest::newRow("932 Japanese") << Hex("93fa967b8ceab6c5") << 932 << FromU16(u"日本語ｶﾅ");
+    QTest::newRow("932 lead byte, undefined trail") << Hex("812041") << 932 << FromU16(u"\u0081 A");
+    QTest::newRow("932 lead byte, LF as trail") << Hex("930a") << 932 << FromU16(u"\u0093\r\n");
+    QTest::newRow("932 lead byte at the end") << Hex("4193") << 932 << FromU16(u"A\u0093");
+    QTest::newRow("936 Chinese simplified") << Hex("d6d0cec480") << 936 << FromU16(u"中文€");
+    QTest::newRow("949 Korean") << Hex("c7d1b1b9beee") << 949 << FromU16(u"한국어");
+    QTest::newRow("950 Chinese traditional") << Hex("a4a4a4e5") << 950 << FromU16(u"中文");
+    QTest::newRow("950 trail byte that is a backslash in ASCII") << Hex("a45c") << 950 << FromU16(u"么");
+}
+
+void TestTextFile::decodeTextFile()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, codePage);
+    QFETCH(QString, text);
+    QCOMPARE(Decode(bytes, codePage), text);
+}
+
+void TestTextFile::everyAnsiCodePageHasItsTable_data()
+{
+    QTest::addColumn<int>("codePage");
+    QTest::addColumn<int>("leadByte");
+    for (const int codePage : AnsiCodePages) {
+        int leadByte = -1;
+        if (codePage == 932 || codePage == 936 || codePage == 949)
+            leadByte = 0x81;
+        else if (codePage == 950)
+            leadByte = 0xA4;
+        QTest::addRow("%d", codePage) << codePage << leadByte;
+    }
+}
+
+void TestTextFile::everyAnsiCodePageHasItsTable()
+{
+    QFETCH(int, codePage);
+    QFETCH(int, leadByte);
+    const AnsiCodePageTable& table = AnsiCodePageTable::Of(codePage);
+    QVERIFY2(table.Available(), qPrintable(QStringLiteral("the C library has no converter CP%1").arg(codePage)));
+    for (int byte = 0; byte < 0x80; ++byte)
+        QVERIFY(!table.IsLeadByte(static_cast<unsigned char>(byte)));
+    if (leadByte >= 0) {
+        QVERIFY(table.IsLeadByte(static_cast<unsigned char>(leadByte)));
+    } else {
+        for (int byte = 0; byte < 256; ++byte)
+            QVERIFY2(!table.IsLeadByte(static_cast<unsigned char>(byte)), qPrintable(QString::number(byte, 16)));
+    }
+}
+
+void TestTextFile::systemMessageLosesTrailingBlanksAndStops_data()
+{
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("trimmed");
+    QTest::newRow("Windows style") << "Access is denied.\r\n" << "Access is denied";
+    QTest::newRow("mixed tail") << "No such file. . \t\n" << "No such file";
+    QTest::newRow("C1 control and no-break space") << FromU16(u"Chyba\u00A0\u0085") << "Chyba";
+    QTest::newRow("DEL") << "Error\x7f" << "Error";
+    QTest::newRow("inner stops and blanks stay") << "Is a dir. Or not it" << "Is a dir. Or not it";
+    QTest::newRow("question mark stays") << "Really?" << "Really?";
+    QTest::newRow("ellipsis character stays") << FromU16(u"Wait\u2026") << FromU16(u"Wait\u2026");
+    QTest::newRow("only stops") << "..." << "";
+    QTest::newRow("empty") << "" << "";
+}
+
+void TestTextFile::systemMessageLosesTrailingBlanksAndStops()
+{
+    QFETCH(QString, message);
+    QFETCH(QString, trimmed);
+    QCOMPARE(QString::fromStdU16String(WithoutTrailingBlanksAndStops(message.toStdU16String())), trimmed);
+}
+
+void TestTextFile::fileThatCannotBeOpenedRaisesOpenError_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("fullPath");
+    QTest::addColumn<int>("error");
+    const QString here = QDir::currentPath();
+    QTest::newRow("missing") << "uvod.txt" << here + "/uvod.txt" << ENOENT;
+    QTest::newRow("dot segments resolved") << "./sub/../M5.txt" << here + "/M5.txt" << ENOENT;
+    QTest::newRow("missing folder") << "nofolder/uvod.txt" << here + "/nofolder/uvod.txt" << ENOENT;
+    QTest::newRow("a directory") << "folder" << here + "/folder" << EISDIR;
+    QTest::newRow("a file as folder") << "plain.txt/uvod.txt" << here + "/plain.txt/uvod.txt" << ENOTDIR;
+    const QString longName = QString(300, QLatin1Char('n'));
+    QTest::newRow("name too long") << longName << here + "/" + longName << ENAMETOOLONG;
+}
+
+void TestTextFile::fileThatCannotBeOpenedRaisesOpenError()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, fullPath);
+    QFETCH(int, error);
+    QVERIFY(QDir().mkpath(QStringLiteral("folder")));
+    WriteFile(QStringLiteral("plain.txt"), "x");
+    const QStringList before = QDir().entryList(QDir::NoDotAndDotDot | QDir::AllEntries);
+    try {
+        LoadTextFile(name.toStdString(), 1252);
+        QFAIL("no error raised");
+    } catch (const EFOpenError& e) {
+        QCOMPARE(QString::fromStdU16String(e.Message()), ExpectedOpenError(fullPath, error));
+    }
+    QCOMPARE(QDir().entryList(QDir::NoDotAndDotDot | QDir::AllEntries), before);
+}
+
+void TestTextFile::fileLockedByWriterCannotBeOpened_data()
+{
+    QTest::addColumn<short>("lockType");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("write lock held") << short(F_WRLCK) << true;
+    QTest::newRow("read lock held") << short(F_RDLCK) << false;
+    QTest::newRow("open for writing without a lock") << short(F_UNLCK) << false;
+}
+
+void TestTextFile::fileLockedByWriterCannotBeOpened()
+{
+    QFETCH(short, lockType);
+    QFETCH(bool, refused);
+    WriteFile(QStringLiteral("shared.txt"), "text");
+    // A separate open file description conflicts like another process would.
+    const int other = ::open("shared.txt", O_RDWR | O_CLOEXEC);
+    QVERIFY(other >= 0);
+    struct flock lock {};
+    lock.l_type = lockType;
+    lock.l_whence = SEEK_SET;
+    if (lockType != F_UNLCK)
+        QCOMPARE(::fcntl(other, F_OFD_SETLK, &lock), 0);
+    QString message;
+    QString text;
+    try {
+        text = QString::fromStdU16String(LoadTextFile("shared.txt", 1252));
+    } catch (const EFOpenError& e) {
+        message = QString::fromStdU16String(e.Message());
+    }
+    ::close(other);
+    if (refused) {
+        QVERIFY(message == ExpectedOpenError(QDir::current().filePath("shared.txt"), EAGAIN)
+                || message == ExpectedOpenError(QDir::current().filePath("shared.txt"), EACCES));
+    } else {
+        QCOMPARE(message, QString());
+        QCOMPARE(text, QStringLiteral("text"));
+    }
+}
+
+void TestTextFile::descriptorIsClosedOnEveryPath_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("fails");
+    QTest::newRow("read") << "present.txt" << false;
+    QTest::newRow("FIFO without a writer reads as empty") << "fifo.txt" << false;
+    QTest::newRow("missing") << "absent.txt" << true;
+    QTest::newRow("directory: open succeeds, read fails") << "folder" << true;
+    QTest::newRow("locked by a writer: open succeeds, lock fails") << "locked.txt" << true;
+}
+
+void TestTextFile::descriptorIsClosedOnEveryPath()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, fails);
+    WriteFile(QStringLiteral("present.txt"), "text\n");
+    WriteFile(QStringLiteral("locked.txt"), "text\n");
+    QVERIFY(QDir().mkpath(QStringLiteral("folder")));
+    if (!QFileInfo::exists(QStringLiteral("fifo.txt")))
+        QCOMPARE(::mkfifo("fifo.txt", 0644), 0);
+    const int writer = ::open("locked.txt", O_RDWR | O_CLOEXEC);
+    QVERIFY(writer >= 0);
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    QCOMPARE(::fcntl(writer, F_OFD_SETLK, &lock), 0);
+
+    const int before = OpenDescriptorCount();
+    bool failed = false;
+    try {
+        LoadTextFile(name.toStdString(), 1252);
+    } catch (const EFOpenError&) {
+        failed = true;
+    }
+    const int after = OpenDescriptorCount();
+    ::close(writer);
+    QCOMPARE(failed, fails);
+    QCOMPARE(after, before);
+}
+
+void TestTextFile::readsEveryByte_data()
+{
+    QTest::addColumn<int>("size");
+    for (const int size : {0, 1, 65535, 65536, 65537, (1 << 20) + 3})
+        QTest::addRow("%d bytes", size) << size;
+}
+
+void TestTextFile::readsEveryByte()
+{
+    QFETCH(int, size);
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (int i = 0; i < size; ++i)
+        bytes[i] = static_cast<char>((unsigned(i) * 7919u + unsigned(i) / 251u) & 0xFFu);
+    WriteFile(QStringLiteral("bytes.bin"), bytes);
+    const std::vector<unsigned char> read = ReadWholeFile("bytes.bin");
+    QCOMPARE(QByteArray(reinterpret_cast<const char*>(read.data()), static_cast<qsizetype>(read.size())), bytes);
+}
+
+void TestTextFile::readsFileWhoseSizeIsUnknown()
+{
+    // Files under /proc report a size of 0 and still have content.
+    const std::vector<unsigned char> read = ReadWholeFile("/proc/self/status");
+    const QByteArray text(reinterpret_cast<const char*>(read.data()), static_cast<qsizetype>(read.size()));
+    QVERIFY(text.startsWith("Name:"));
+    QVERIFY(text.contains("\nPid:"));
+}
+
+QTEST_GUILESS_MAIN(TestTextFile)
+#include "tst_core_text_file.moc"

@@ -1,0 +1,470 @@
+#include "TestMain.h"
+#include "Unit1.h"
+#include "WindowFixture.h"
+
+#include "gui/LocaleCodePage.h"
+#include "gui/TMemo.h"
+
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTextBlock>
+#include <QtTest>
+
+#include <cerrno>
+#include <cstring>
+
+#include <sys/inotify.h>
+#include <unistd.h>
+
+namespace {
+
+const QString Assignment = QStringLiteral("Zadání\n\nSestavte program, který vypočítá cílovou částku spoření.\n");
+const QString Listing = QStringLiteral("// main.cpp\n\nint main() {}\n");
+
+// The Czech pangram in windows-1250, without a byte-order mark.
+const QByteArray Czech1250 = QByteArray::fromHex("50f8ed6c699a209e6c759d6f75e86bfd206bf9f220fa70ec6c20efe162656c736be920f36479");
+
+QString CrLf(QString text)
+{
+    return text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+}
+
+QByteArray WithUtf8Mark(const QString& text)
+{
+    return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+}
+
+QByteArray ReadFile(const QString& name)
+{
+    QFile file(name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The text of the error box for a file that cannot be opened, built from the
+// system's own message so that it holds in whatever language strerror speaks.
+QString OpenErrorBoxText(const QString& fileName, int error)
+{
+    QString reason = QString::fromLocal8Bit(std::strerror(error));
+    reason.remove(QRegularExpression(QStringLiteral("[\\s.]+$")));
+    return QStringLiteral("Cannot open file \"%1\". %2.").arg(QDir::current().absoluteFilePath(fileName), reason);
+}
+
+QStringList Texts(const ErrorBoxWatcher& boxes)
+{
+    QStringList texts;
+    for (const ErrorBoxWatcher::Box& box : boxes.Boxes())
+        texts << box.text;
+    return texts;
+}
+
+WindowFixture::Options StartWith(const QByteArray& uvod, bool show = false)
+{
+    WindowFixture::Options options;
+    options.uvod = uvod;
+    options.show = show;
+    return options;
+}
+
+// What happened in a directory, as the kernel saw it.
+class DirectoryWatch {
+public:
+    explicit DirectoryWatch(const QString& path)
+        : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        if (fd_ >= 0)
+            ::inotify_add_watch(fd_, QFile::encodeName(path).constData(), IN_ALL_EVENTS);
+    }
+    ~DirectoryWatch()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    bool Valid() const { return fd_ >= 0; }
+
+    struct Events {
+        QStringList opened;
+        int closedUnwritten = 0;
+        QStringList changed;
+    };
+
+    Events Take()
+    {
+        Events events;
+        alignas(inotify_event) char buffer[65536];
+        for (;;) {
+            const ssize_t length = ::read(fd_, buffer, sizeof buffer);
+            if (length <= 0)
+                break;
+            for (ssize_t at = 0; at < length;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                const QString name = event->len ? QString::fromLocal8Bit(event->name) : QString();
+                if (event->mask & IN_OPEN)
+                    events.opened << name;
+                if (event->mask & IN_CLOSE_NOWRITE)
+                    ++events.closedUnwritten;
+                if (event->mask & (IN_CREATE | IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE))
+                    events.changed << name;
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        }
+        return events;
+    }
+
+private:
+    int fd_;
+};
+
+} // namespace
+
+// The text panel: which file it shows after which action, how a load treats
+// the panel's content, and what a failed load leaves behind.
+class TestTextPanel : public QObject {
+    Q_OBJECT
+private slots:
+    void ansiCodePageOfLocale_data();
+    void ansiCodePageOfLocale();
+    void fileWithoutMarkIsReadInTheLocalesCodePage();
+    void checkBoxesFollowTheStateTable();
+    void zadaniReplacesOnlyWhatDiffers_data();
+    void zadaniReplacesOnlyWhatDiffers();
+    void memoComparesItsWholeContent_data();
+    void memoComparesItsWholeContent();
+    void missingFileIsReportedAndPanelKept_data();
+    void missingFileIsReportedAndPanelKept();
+    void missingListingIsTriedAgainAfterUntick();
+    void textBeyondCapacityIsRefused_data();
+    void textBeyondCapacityIsRefused();
+    void filesAreOnlyEverReadAndClosed();
+
+private:
+    static void PressZadani() { Form1->Button2->click(); }
+    static void ClickCelyProgram() { Form1->CheckBox2->click(); }
+};
+
+void TestTextPanel::ansiCodePageOfLocale_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<int>("codePage");
+    for (const char* name : {"cs_CZ", "sk_SK", "pl_PL", "hu_HU", "sl_SI", "hr_HR", "ro_RO", "sq_AL", "bs_BA", "sr_Latn_RS"})
+        QTest::newRow(name) << name << 1250;
+    for (const char* name : {"ru_RU", "uk_UA", "bg_BG", "sr_RS", "be_BY", "mk_MK", "kk_KZ", "az_Cyrl_AZ", "uz_Cyrl_UZ"})
+        QTest::newRow(name) << name << 1251;
+    QTest::newRow("el_GR") << "el_GR" << 1253;
+    QTest::newRow("tr_TR") << "tr_TR" << 1254;
+    QTest::newRow("az_AZ") << "az_AZ" << 1254;
+    QTest::newRow("he_IL") << "he_IL" << 1255;
+    for (const char* name : {"ar_EG", "ar_SA", "fa_IR", "ur_PK"})
+        QTest::newRow(name) << name << 1256;
+    for (const char* name : {"et_EE", "lv_LV", "lt_LT"})
+        QTest::newRow(name) << name << 1257;
+    QTest::newRow("vi_VN") << "vi_VN" << 1258;
+    QTest::newRow("th_TH") << "th_TH" << 874;
+    QTest::newRow("ja_JP") << "ja_JP" << 932;
+    QTest::newRow("zh_CN") << "zh_CN" << 936;
+    QTest::newRow("zh_SG") << "zh_SG" << 936;
+    QTest::newRow("ko_KR") << "ko_KR" << 949;
+    QTest::newRow("zh_TW") << "zh_TW" << 950;
+    QTest::newRow("zh_HK") << "zh_HK" << 950;
+    for (const char* name : {"en_US", "en_GB", "de_DE", "fr_FR", "es_ES", "hi_IN", "C", "POSIX"})
+        QTest::newRow(name) << name << 1252;
+}
+
+void TestTextPanel::ansiCodePageOfLocale()
+{
+    QFETCH(QString, locale);
+    QFETCH(int, codePage);
+    QCOMPARE(AnsiCodePageOfLocale(QLocale(locale)), codePage);
+}
+
+void TestTextPanel::fileWithoutMarkIsReadInTheLocalesCodePage()
+{
+    // ctest runs this under more than one LC_ALL; the code page must follow it.
+    struct Expectation {
+        const char* lcAll;
+        int codePage;
+        const char16_t* text;
+    };
+    const Expectation expectations[] = {
+        {"cs_CZ.UTF-8", 1250, u"Příliš žluťoučký kůň úpěl ďábelské ódy"},
+        {"en_US.UTF-8", 1252, u"Pøíliš žlu\u009Douèký kùò úpìl ïábelské ódy"},
+        {"C.UTF-8", 1252, u"Pøíliš žlu\u009Douèký kùò úpìl ïábelské ódy"},
+        {"C", 1252, u"Pøíliš žlu\u009Douèký kùò úpìl ïábelské ódy"},
+    };
+    const QByteArray lcAll = qgetenv("LC_ALL");
+    const Expectation* expected = nullptr;
+    for (const Expectation& expectation : expectations)
+        if (lcAll == expectation.lcAll)
+            expected = &expectation;
+    if (!expected)
+        QSKIP(qPrintable(QStringLiteral("no expectation for LC_ALL=%1").arg(QString::fromLocal8Bit(lcAll))));
+
+    QCOMPARE(SystemAnsiCodePage(), expected->codePage);
+    ErrorBoxWatcher boxes;
+    WindowFixture window(StartWith(Czech1250));
+    QCOMPARE(Texts(boxes), QStringList());
+    QCOMPARE(Form1->Memo1->Text(), QString::fromUtf16(expected->text));
+}
+
+void TestTextPanel::checkBoxesFollowTheStateTable()
+{
+    ErrorBoxWatcher boxes;
+    WindowFixture window(StartWith(WithUtf8Mark(Assignment)));
+    window.WriteFile(QStringLiteral("M5.txt"), WithUtf8Mark(Listing));
+    QCOMPARE(Form1->Memo1->Text(), CrLf(Assignment));
+
+    // CheckBox1's handler runs inside CheckBox2's, before the listing is read.
+    QStringList panelWhenHiddenBoxClicked;
+    QObject::connect(Form1->CheckBox1, &TCheckBox::OnClick,
+                     [&] { panelWhenHiddenBoxClicked << Form1->Memo1->Text(); });
+
+    ClickCelyProgram();
+    QVERIFY(Form1->CheckBox2->Checked());
+    QVERIFY(Form1->CheckBox1->Checked());
+    QCOMPARE(panelWhenHiddenBoxClicked, QStringList{CrLf(Assignment)});
+    QCOMPARE(Form1->Memo1->Text(), CrLf(Listing));
+
+    ClickCelyProgram();
+    QVERIFY(!Form1->CheckBox2->Checked());
+    QVERIFY(Form1->CheckBox1->Checked());
+    QCOMPARE(Form1->Memo1->Text(), CrLf(Listing));
+
+    const QString changedListing = Listing + QStringLiteral("// upraveno\n");
+    window.WriteFile(QStringLiteral("M5.txt"), WithUtf8Mark(changedListing));
+    ClickCelyProgram();
+    QVERIFY(Form1->CheckBox2->Checked());
+    QVERIFY(Form1->CheckBox1->Checked());
+    QCOMPARE(panelWhenHiddenBoxClicked.size(), 1);
+    QCOMPARE(Form1->Memo1->Text(), CrLf(changedListing));
+
+    PressZadani();
+    QVERIFY(Form1->CheckBox2->Checked());
+    QVERIFY(Form1->CheckBox1->Checked());
+    QCOMPARE(Form1->Memo1->Text(), CrLf(Assignment));
+
+    // Ticked all along, so a further press of "Zadání" changes no box either.
+    PressZadani();
+    QVERIFY(Form1->CheckBox2->Checked());
+    QCOMPARE(panelWhenHiddenBoxClicked.size(), 1);
+    QCOMPARE(Texts(boxes), QStringList());
+}
+
+void TestTextPanel::zadaniReplacesOnlyWhatDiffers_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("caretAt");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<bool>("replaced");
+
+    QString lines;
+    for (int line = 1; line <= 300; ++line)
+        lines += QStringLiteral("Řádek %1 zadání,\tkterý se nevejde\u00A0do panelu.  \n").arg(line);
+    const QByteArray longText = WithUtf8Mark(lines);
+    const int end = -1;
+    QTest::newRow("unchanged") << longText << 5000 << "" << false;
+    QTest::newRow("unchanged, LF-only file in windows-1252") << lines.toLatin1() << 5000 << "" << false;
+    QTest::newRow("typed and erased again") << longText << 5000 << "x\b" << false;
+    QTest::newRow("letter typed") << longText << 5000 << "x" << true;
+    QTest::newRow("line break typed") << longText << 5000 << "\r" << true;
+    QTest::newRow("final line break erased") << longText << end << "\b" << true;
+}
+
+void TestTextPanel::zadaniReplacesOnlyWhatDiffers()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(int, caretAt);
+    QFETCH(QString, keys);
+    QFETCH(bool, replaced);
+    ErrorBoxWatcher boxes;
+    WindowFixture window(StartWith(file, true));
+    TMemo* memo = Form1->Memo1;
+    const QString fileText = memo->Text();
+    QVERIFY(fileText.size() > 10000);
+
+    QTextCursor cursor = memo->textCursor();
+    if (caretAt < 0)
+        cursor.movePosition(QTextCursor::End);
+    else
+        cursor.setPosition(caretAt);
+    memo->setTextCursor(cursor);
+    for (const QChar key : keys) {
+        if (key == QLatin1Char('\b'))
+            QTest::keyClick(memo, Qt::Key_Backspace);
+        else if (key == QLatin1Char('\r'))
+            QTest::keyClick(memo, Qt::Key_Return);
+        else
+            QTest::keyClicks(memo, key);
+    }
+    QVERIFY(memo->verticalScrollBar()->maximum() > 40);
+    memo->verticalScrollBar()->setValue(40);
+    const int caretBefore = memo->textCursor().position();
+    QCOMPARE(memo->Text() != fileText, replaced);
+
+    QSignalSpy contentChanges(memo->document(), &QTextDocument::contentsChanged);
+    PressZadani();
+    QCOMPARE(Texts(boxes), QStringList());
+    QCOMPARE(memo->Text(), fileText);
+    if (replaced) {
+        QVERIFY(contentChanges.count() > 0);
+        QCOMPARE(memo->textCursor().position(), 0);
+        QCOMPARE(memo->verticalScrollBar()->value(), 0);
+    } else {
+        QCOMPARE(contentChanges.count(), 0);
+        QCOMPARE(memo->textCursor().position(), caretBefore);
+        QCOMPARE(memo->verticalScrollBar()->value(), 40);
+    }
+}
+
+void TestTextPanel::memoComparesItsWholeContent_data()
+{
+    QTest::addColumn<QString>("content");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("equal");
+    QTest::newRow("same lines") << "a\r\nb" << "a\r\nb" << true;
+    QTest::newRow("both empty") << "" << "" << true;
+    QTest::newRow("empty lines") << "\r\n\r\n" << "\r\n\r\n" << true;
+    QTest::newRow("no-break space and line separator") << QString::fromUtf16(u"a\u00A0b\u2028c")
+                                                        << QString::fromUtf16(u"a\u00A0b\u2028c") << true;
+    QTest::newRow("no-break space against space") << QString::fromUtf16(u"a\u00A0b") << "a b" << false;
+    QTest::newRow("final line break missing") << "a\r\n" << "a" << false;
+    QTest::newRow("final line break extra") << "a" << "a\r\n" << false;
+    QTest::newRow("text is a prefix") << "abc\r\ndef" << "abc\r\nde" << false;
+    QTest::newRow("text is longer") << "abc" << "abcd" << false;
+    QTest::newRow("last character differs") << "abc\r\ndef" << "abc\r\ndeg" << false;
+    QTest::newRow("break moved") << "ab\r\ncd" << "a\r\nbcd" << false;
+    QTest::newRow("lone CR is no break") << "a\r\nb" << "a\rb" << false;
+    QTest::newRow("empty against one empty line") << "" << "\r\n" << false;
+}
+
+void TestTextPanel::memoComparesItsWholeContent()
+{
+    QFETCH(QString, content);
+    QFETCH(QString, text);
+    QFETCH(bool, equal);
+    TMemo memo;
+    memo.SetText(content);
+    QCOMPARE(memo.Text(), content);
+    QCOMPARE(memo.HasText(text.toStdU16String()), equal);
+}
+
+void TestTextPanel::missingFileIsReportedAndPanelKept_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("missing");
+    QTest::addColumn<QString>("panel");
+    QTest::newRow("start-up") << "start" << "uvod.txt" << "Memo1";
+    QTest::newRow("Zadání, with the user's edit") << "Zadání" << "uvod.txt" << CrLf(Assignment) + "upraveno";
+    QTest::newRow("Celý program") << "Celý program" << "M5.txt" << CrLf(Assignment);
+}
+
+void TestTextPanel::missingFileIsReportedAndPanelKept()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, missing);
+    QFETCH(QString, panel);
+    ErrorBoxWatcher boxes;
+    WindowFixture::Options options = StartWith(WithUtf8Mark(Assignment));
+    options.withUvod = action != QLatin1String("start");
+    WindowFixture window(options);
+    if (action == QStringLiteral("Zadání")) {
+        QVERIFY(QFile::remove(QStringLiteral("uvod.txt")));
+        Form1->Memo1->moveCursor(QTextCursor::End);
+        QTest::keyClicks(Form1->Memo1, QStringLiteral("upraveno"));
+        PressZadani();
+    } else if (action == QStringLiteral("Celý program")) {
+        ClickCelyProgram();
+        QVERIFY(Form1->CheckBox2->Checked());
+        QVERIFY(Form1->CheckBox1->Checked());
+    }
+    QCOMPARE(Texts(boxes), QStringList{OpenErrorBoxText(missing, ENOENT)});
+    QCOMPARE(Form1->Memo1->Text(), panel);
+    QCOMPARE(Form1->Caption(), QStringLiteral("Výpočet úrokování"));
+    QVERIFY(!QFileInfo::exists(missing));
+}
+
+void TestTextPanel::missingListingIsTriedAgainAfterUntick()
+{
+    ErrorBoxWatcher boxes;
+    WindowFixture window(StartWith(WithUtf8Mark(Assignment)));
+    ClickCelyProgram();
+    QCOMPARE(boxes.Boxes().size(), 1);
+
+    ClickCelyProgram();
+    QVERIFY(!Form1->CheckBox2->Checked());
+    QCOMPARE(boxes.Boxes().size(), 1);
+    QCOMPARE(Form1->Memo1->Text(), CrLf(Assignment));
+
+    window.WriteFile(QStringLiteral("M5.txt"), WithUtf8Mark(Listing));
+    ClickCelyProgram();
+    QCOMPARE(boxes.Boxes().size(), 1);
+    QCOMPARE(Form1->Memo1->Text(), CrLf(Listing));
+}
+
+void TestTextPanel::textBeyondCapacityIsRefused_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<bool>("refused");
+    const auto line = qsizetype(TMemo::LineCapacity);
+    QTest::newRow("one line at the line capacity") << QByteArray(line, 'x') << false;
+    QTest::newRow("one line over the line capacity") << QByteArray(line + 1, 'x') << true;
+    QTest::newRow("two lines at the line capacity") << QByteArray(line, 'x') + "\r\n" + QByteArray(line, 'y') << false;
+    QTest::newRow("long line after short ones") << QByteArray("a\nb\n") + QByteArray(line + 1, 'x') << true;
+    QTest::newRow("over capacity once LF becomes CR LF")
+        << QByteArray(qsizetype(TMemo::Capacity / 2 + 1), '\n') << true;
+}
+
+void TestTextPanel::textBeyondCapacityIsRefused()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(bool, refused);
+    ErrorBoxWatcher boxes;
+    WindowFixture window(StartWith(WithUtf8Mark(Assignment)));
+    window.WriteFile(QStringLiteral("uvod.txt"), file);
+    PressZadani();
+    if (refused) {
+        QCOMPARE(Texts(boxes), QStringList{QStringLiteral("Text exceeds memo capacity.")});
+        QCOMPARE(Form1->Memo1->Text(), CrLf(Assignment));
+    } else {
+        QCOMPARE(Texts(boxes), QStringList());
+        QCOMPARE(Form1->Memo1->Text(), QString::fromLatin1(file));
+    }
+}
+
+void TestTextPanel::filesAreOnlyEverReadAndClosed()
+{
+    ErrorBoxWatcher boxes;
+    WindowFixture window(StartWith(WithUtf8Mark(Assignment)));
+    window.WriteFile(QStringLiteral("M5.txt"), QByteArray(qsizetype(TMemo::LineCapacity) + 1, 'x'));
+    const QByteArray assignmentBytes = ReadFile(QStringLiteral("uvod.txt"));
+    const QDateTime assignmentModified = QFileInfo(QStringLiteral("uvod.txt")).lastModified();
+    DirectoryWatch watch(QDir::currentPath());
+    QVERIFY(watch.Valid());
+
+    PressZadani();
+    Form1->Memo1->moveCursor(QTextCursor::End);
+    QTest::keyClicks(Form1->Memo1, QStringLiteral("upraveno"));
+    PressZadani();
+    ClickCelyProgram();
+    DirectoryWatch::Events events = watch.Take();
+    QCOMPARE(events.opened, (QStringList{"uvod.txt", "uvod.txt", "M5.txt"}));
+    QCOMPARE(events.closedUnwritten, events.opened.size());
+    QCOMPARE(events.changed, QStringList());
+    QCOMPARE(Texts(boxes), QStringList{QStringLiteral("Text exceeds memo capacity.")});
+
+    QVERIFY(QFile::remove(QStringLiteral("M5.txt")));
+    watch.Take();
+    ClickCelyProgram();
+    ClickCelyProgram();
+    PressZadani();
+    events = watch.Take();
+    QCOMPARE(events.opened, QStringList{"uvod.txt"});
+    QCOMPARE(events.closedUnwritten, 1);
+    QCOMPARE(events.changed, QStringList());
+    QCOMPARE(boxes.Boxes().size(), 2);
+    QVERIFY(!QFileInfo::exists(QStringLiteral("M5.txt")));
+    QCOMPARE(ReadFile(QStringLiteral("uvod.txt")), assignmentBytes);
+    QCOMPARE(QFileInfo(QStringLiteral("uvod.txt")).lastModified(), assignmentModified);
+}
+
+SPORENI_TEST_MAIN(TestTextPanel)
+
+#include "tst_text_panel.moc"
