@@ -6,6 +6,7 @@
 #include "core/SavingsStep.h"
 #include "core/StrToFloat.h"
 #include "core/StrToInt.h"
+#include "gui/CalculationProgress.h"
 #include "gui/QtText.h"
 #include "gui/TApplication.h"
 #include "gui/TColor.h"
@@ -30,6 +31,8 @@ std::int32_t CreditIndex = 0;
 // The image whose bitmap carries both axes, drawn at this size, since its last
 // ClearChart; none while they have to be drawn (again).
 static QPointer<TImage> ChartAxesImage;
+// The balances whose point rounds without error on the chart's scale.
+static const QuotientRoundingRange ChartDrawableBalances = FindQuotientRoundingRange(100000);
 static int ChartAxesWidth = 0;
 static int ChartAxesHeight = 0;
 
@@ -65,26 +68,34 @@ void TForm1::FormCreate(QObject*)
 
 namespace {
 
+[[gnu::always_inline]] inline void PlotBalancePointInline();
+
 std::int32_t StepCount(bool yearlyCrediting)
 {
     return yearlyCrediting ? PeriodMonths / 12 : PeriodMonths;
 }
 
 // The step sees Balance as the previous step left it; the chart reads Balance
-// and PlotStep while PlotBalancePoint runs.
+// and PlotStep while PlotBalancePoint runs. False when the user stopped the
+// run: a length can reach 2^31 - 1 steps, and a run that takes long opens a
+// progress window and keeps the program responsive.
 template <class Step>
-void RunSteps(std::int32_t stepCount, Step step)
+bool RunSteps(std::int32_t stepCount, Step step)
 {
     if (stepCount < 1)
-        return;
+        return true;
+    CalculationProgress progress(Form1, stepCount);
     PlotStep = 1;
     for (std::int32_t i = 0; i < stepCount; ++i) {
         Balance = step();
-        PlotBalancePoint();
+        PlotBalancePointInline();
         // 2^31 - 1 steps leave PlotStep one past the 32-bit range; it wraps
         // there instead of being undefined.
         PlotStep = static_cast<std::int32_t>(static_cast<std::uint32_t>(PlotStep) + 1u);
+        if (!progress.Continue(std::int64_t{i} + 1)) [[unlikely]]
+            return false;
     }
+    return true;
 }
 
 } // namespace
@@ -100,30 +111,46 @@ void TForm1::Button1Click(QObject*)
     ClearChart();
 
     // The deposit periods are tested one after another, not as alternatives;
-    // with one button of the group checked, one block runs.
+    // with one button of the group checked, one block runs. A run the user
+    // stopped ends the press as if it had produced no result.
+    bool completed = true;
     if (Form1->RadioButton1->Checked()) {
         if (Form1->RadioButton4->Checked())
-            RunSteps(StepCount(true), [] { return OnceYearlyCreditingStep(Balance, RatePercent); });
+            completed = RunSteps(StepCount(true), [] { return OnceYearlyCreditingStep(Balance, RatePercent); });
         else
-            RunSteps(StepCount(false), [] { return OnceMonthlyCreditingStep(Balance, RatePercent); });
+            completed = RunSteps(StepCount(false), [] { return OnceMonthlyCreditingStep(Balance, RatePercent); });
+        if (!completed)
+            return;
         TargetAmount = Balance;
     }
     if (Form1->RadioButton2->Checked()) {
         Deposit = Balance;
         Balance = 0;
         if (Form1->RadioButton4->Checked())
-            RunSteps(StepCount(true), [] { return YearlyDepositYearlyCreditingStep(Balance, Deposit, RatePercent); });
+            completed = RunSteps(StepCount(true), [f = YearlyCreditingFactor(RatePercent)] {
+                return DepositStep(Balance, Deposit, f);
+            });
         else
-            RunSteps(StepCount(false), [] { return DepositMonthlyCreditingStep(Balance, Deposit, RatePercent); });
+            completed = RunSteps(StepCount(false), [f = MonthlyCreditingFactor(RatePercent)] {
+                return DepositStep(Balance, Deposit, f);
+            });
+        if (!completed)
+            return;
         TargetAmount = Balance;
     }
     if (Form1->RadioButton3->Checked()) {
         Deposit = Balance;
         Balance = 0;
         if (Form1->RadioButton4->Checked())
-            RunSteps(StepCount(true), [] { return MonthlyDepositYearlyCreditingStep(Balance, Deposit, RatePercent); });
+            completed = RunSteps(StepCount(true), [d = TwelveDeposits(Deposit), f = YearlyCreditingFactor(RatePercent)] {
+                return TwelveDepositsStep(Balance, d, f);
+            });
         else
-            RunSteps(StepCount(false), [] { return DepositMonthlyCreditingStep(Balance, Deposit, RatePercent); });
+            completed = RunSteps(StepCount(false), [f = MonthlyCreditingFactor(RatePercent)] {
+                return DepositStep(Balance, Deposit, f);
+            });
+        if (!completed)
+            return;
         TargetAmount = Balance;
     }
 
@@ -159,12 +186,11 @@ void ClearChart()
     ChartAxesImage = nullptr;
 }
 
-void PlotBalancePoint()
+namespace {
+
+[[gnu::noinline]] void DrawBalancePoint(TImage* image, int width, int height, std::int64_t column)
 {
-    TImage* image = Form1->Image1;
     TCanvas& canvas = image->Canvas();
-    const int width = image->width();
-    const int height = image->height();
 
     // Both axes belong to every call, but drawing them over themselves changes
     // no pixel, so they are drawn only when some of them may be missing. Since
@@ -190,11 +216,37 @@ void PlotBalancePoint()
     const std::int64_t row = r < std::numeric_limits<std::int64_t>::min() / 2
         ? std::numeric_limits<std::int64_t>::max()
         : 200 - r;
-    const std::int64_t column = 50 + std::int64_t{PlotStep};
     canvas.SetPixel(column, row, clRed);
     canvas.SetPixel(column, 200, clBlack);
     if (column == 50)
         ChartAxesImage = nullptr;
+}
+
+// The whole of PlotBalancePoint, forced inline so that the calculation's loop
+// pays for its quick check only.
+[[gnu::always_inline]] inline void PlotBalancePointInline()
+{
+    TImage* image = Form1->Image1;
+    const int width = image->width();
+    const int height = image->height();
+    const std::int64_t column = 50 + std::int64_t{PlotStep};
+
+    // A long calculation spends nearly all its steps right of the bitmap,
+    // where a call can only draw axes that are already there or raise the
+    // rounding error; with the axes in place and the balance inside the range
+    // that rounds without error, it changes nothing and returns at once. The
+    // check stays small enough to be inlined into the calculation's loop.
+    if ((column < 0 || column >= width) && ChartDrawableBalances.Contains(Balance)
+        && ChartAxesImage == image && ChartAxesWidth == width && ChartAxesHeight == height) [[likely]]
+        return;
+    DrawBalancePoint(image, width, height, column);
+}
+
+} // namespace
+
+void PlotBalancePoint()
+{
+    PlotBalancePointInline();
 }
 
 void DrawCreditLetter()

@@ -43,33 +43,59 @@ inline double OnceMonthlyCreditingStep(double balance, double ratePercent)
     return StoreToDouble(t);
 }
 
-inline double YearlyDepositYearlyCreditingStep(double balance, double deposit, double ratePercent)
+// The growth factors depend on the rate alone and the twelve deposits of a
+// year on the deposit alone. A run works them out once before its first step:
+// the same operations on the same operands give the same bits as working them
+// out in every step, and the loop is left with the balance's own arithmetic.
+inline long double YearlyCreditingFactor(double ratePercent)
 {
-    long double t = static_cast<long double>(balance) + deposit;
     long double f = static_cast<long double>(ratePercent) / 100;
     f = f + 1;
-    t = t * f;
+    return f;
+}
+
+inline long double MonthlyCreditingFactor(double ratePercent)
+{
+    long double f = static_cast<long double>(ratePercent) / 100;
+    f = f / 12;
+    f = f + 1;
+    return f;
+}
+
+inline long double TwelveDeposits(double deposit)
+{
+    return 12 * static_cast<long double>(deposit);
+}
+
+// (balance + deposit) × factor: the deposit goes in at the start of the step
+// and earns the step's interest.
+inline double DepositStep(double balance, double deposit, long double factor)
+{
+    long double t = static_cast<long double>(balance) + deposit;
+    t = t * factor;
     return StoreToDouble(t);
 }
 
 // The twelve monthly deposits of a year go in together at its start.
+inline double TwelveDepositsStep(double balance, long double twelveDeposits, long double factor)
+{
+    long double t = twelveDeposits + balance;
+    t = t * factor;
+    return StoreToDouble(t);
+}
+
+inline double YearlyDepositYearlyCreditingStep(double balance, double deposit, double ratePercent)
+{
+    return DepositStep(balance, deposit, YearlyCreditingFactor(ratePercent));
+}
+
 inline double MonthlyDepositYearlyCreditingStep(double balance, double deposit, double ratePercent)
 {
-    long double t = 12 * static_cast<long double>(deposit);
-    t = t + balance;
-    long double f = static_cast<long double>(ratePercent) / 100;
-    f = f + 1;
-    t = t * f;
-    return StoreToDouble(t);
+    return TwelveDepositsStep(balance, TwelveDeposits(deposit), YearlyCreditingFactor(ratePercent));
 }
 
 // Yearly and monthly deposits alike, once crediting is monthly.
 inline double DepositMonthlyCreditingStep(double balance, double deposit, double ratePercent)
 {
-    long double t = static_cast<long double>(balance) + deposit;
-    long double f = static_cast<long double>(ratePercent) / 100;
-    f = f / 12;
-    f = f + 1;
-    t = t * f;
-    return StoreToDouble(t);
+    return DepositStep(balance, deposit, MonthlyCreditingFactor(ratePercent));
 }

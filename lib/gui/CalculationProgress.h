@@ -17,7 +17,8 @@ class QWidget;
 class CalculationProgress : public QObject {
     Q_OBJECT
 public:
-    static constexpr int OpenAfterMs = 300;
+    // Tests set it to 0 to run any calculation with the window open.
+    static inline int OpenAfterMs = 300;
     static constexpr int ServeEveryMs = 30;
 
     CalculationProgress(QWidget* mainWindow, std::int64_t totalSteps);

@@ -5,6 +5,10 @@
 
 #include <QtTest>
 
+#include <bit>
+#include <cmath>
+#include <random>
+
 #include <cfloat>
 #include <limits>
 
@@ -17,6 +21,7 @@ private slots:
     void storeOverflowsOnlyWhenTheRoundedResultDoes_data();
     void storeOverflowsOnlyWhenTheRoundedResultDoes();
     void underflowPassesSilently();
+    void factorsWorkedOutOnceGiveTheSameBits();
     void monthsOfYears_data();
     void monthsOfYears();
 };
@@ -129,6 +134,46 @@ void TestCoreSavings::monthsOfYears()
         QVERIFY(message.isEmpty());
     } catch (const ERangeError& e) {
         QCOMPARE(QString::fromStdU16String(e.Message()), message);
+    }
+}
+
+void TestCoreSavings::factorsWorkedOutOnceGiveTheSameBits()
+{
+    // Each step written out in the order of its operations, the factor worked
+    // out inside the step; the loop's form with the factor worked out once
+    // must agree to the bit.
+    const auto yearly = [](double b, double d, double r) {
+        long double t = static_cast<long double>(b) + d;
+        long double f = static_cast<long double>(r) / 100;
+        f = f + 1;
+        return static_cast<double>(t * f);
+    };
+    const auto monthly = [](double b, double d, double r) {
+        long double t = static_cast<long double>(b) + d;
+        long double f = static_cast<long double>(r) / 100;
+        f = f / 12;
+        f = f + 1;
+        return static_cast<double>(t * f);
+    };
+    const auto twelve = [](double b, double d, double r) {
+        long double t = 12 * static_cast<long double>(d);
+        t = t + b;
+        long double f = static_cast<long double>(r) / 100;
+        f = f + 1;
+        return static_cast<double>(t * f);
+    };
+    std::mt19937_64 random(20261215);
+    std::uniform_real_distribution<double> amount(-1e6, 1e7);
+    std::uniform_real_distribution<double> rate(-100, 100);
+    for (int i = 0; i < 100000; ++i) {
+        const double b = amount(random);
+        const double d = amount(random);
+        const double r = i % 7 == 0 ? std::round(rate(random)) : rate(random);
+        // Bits, not QCOMPARE's fuzzy equality of doubles.
+        const auto bits = [](double value) { return std::bit_cast<quint64>(value); };
+        QCOMPARE(bits(DepositStep(b, d, YearlyCreditingFactor(r))), bits(yearly(b, d, r)));
+        QCOMPARE(bits(DepositStep(b, d, MonthlyCreditingFactor(r))), bits(monthly(b, d, r)));
+        QCOMPARE(bits(TwelveDepositsStep(b, TwelveDeposits(d), YearlyCreditingFactor(r))), bits(twelve(b, d, r)));
     }
 }
 
