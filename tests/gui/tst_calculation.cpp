@@ -1,3 +1,4 @@
+#include "CalculationInputs.h"
 #include "TestMain.h"
 #include "Unit1.h"
 #include "WindowFixture.h"
@@ -33,8 +34,6 @@ private:
 
 namespace {
 
-enum DepositPeriod { Once = 1, Yearly = 2, Monthly = 3 };
-
 void SetEnvironment(const char* name, const QByteArray& value)
 {
     if (value.isNull())
@@ -52,29 +51,9 @@ void AnnounceLocaleChange(const QByteArray& all, const QByteArray& numeric = QBy
     QCoreApplication::sendEvent(Application, &change);
 }
 
-void SetInputs(const QString& deposit, const QString& rate, const QString& length, int period, bool yearlyCrediting, bool inYears)
-{
-    Form1->Edit1->setText(deposit);
-    Form1->Edit2->setText(rate);
-    Form1->Edit3->setText(length);
-    (period == Once ? Form1->RadioButton1 : period == Yearly ? Form1->RadioButton2 : Form1->RadioButton3)->SetChecked(true);
-    (yearlyCrediting ? Form1->RadioButton4 : Form1->RadioButton5)->SetChecked(true);
-    (inYears ? Form1->RadioButton7 : Form1->RadioButton6)->SetChecked(true);
-}
-
 void SetDefaults()
 {
     SetInputs("10", "10", "10", Once, true, true);
-}
-
-// Presses "Výpočet" and returns the text of the error box it showed, empty
-// when none came up.
-QString PressCalculate()
-{
-    ErrorBoxWatcher watcher;
-    Form1->Button1->click();
-    const auto& boxes = watcher.Boxes();
-    return boxes.isEmpty() ? QString() : boxes.front().text;
 }
 
 // Presses "Výpočet" where no error is expected and returns the result field.
@@ -84,16 +63,6 @@ QString Calculate()
     if (!error.isEmpty())
         qWarning("unexpected error box: %s", qPrintable(error));
     return error.isEmpty() ? Form1->Edit7->text() : QString("error: ") + error;
-}
-
-void AddInputColumns()
-{
-    QTest::addColumn<QString>("deposit");
-    QTest::addColumn<QString>("rate");
-    QTest::addColumn<QString>("length");
-    QTest::addColumn<int>("period");
-    QTest::addColumn<bool>("yearlyCrediting");
-    QTest::addColumn<bool>("inYears");
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "CalculationInputs.h"
 #include "TestMain.h"
 #include "WindowFixture.h"
 
@@ -15,8 +16,6 @@ using Points = QList<QPoint>;
 
 constexpr int ChartWidth = 273;
 constexpr int ChartHeight = 257;
-
-enum DepositPeriod { Once = 1, Yearly = 2, Monthly = 3 };
 
 // The chart as it must look: white, framed, with both axes when a step was
 // drawn, and exactly the given red pixels.
@@ -69,51 +68,11 @@ QImage ShownChart()
     return Form1->screen()->grabWindow(Form1->winId(), origin.x(), origin.y(), ChartWidth, ChartHeight).toImage();
 }
 
-void SetInputs(const QString& deposit, const QString& rate, const QString& length, int period, bool yearlyCrediting,
-               bool inYears)
-{
-    Form1->Edit1->setText(deposit);
-    Form1->Edit2->setText(rate);
-    Form1->Edit3->setText(length);
-    (period == Once ? Form1->RadioButton1 : period == Yearly ? Form1->RadioButton2 : Form1->RadioButton3)->SetChecked(true);
-    (yearlyCrediting ? Form1->RadioButton4 : Form1->RadioButton5)->SetChecked(true);
-    (inYears ? Form1->RadioButton7 : Form1->RadioButton6)->SetChecked(true);
-}
-
 // A one-time deposit at 0 % for one year: the one step's balance is the
 // deposit itself.
 void SetOneStepOf(const QString& balance)
 {
     SetInputs(balance, "0", "1", Once, true, true);
-}
-
-// Presses "Výpočet"; returns the text of the error box, empty when none showed.
-QString PressCalculate()
-{
-    ErrorBoxWatcher boxes;
-    Form1->Button1->click();
-    return boxes.Boxes().isEmpty() ? QString() : boxes.Boxes().first().text;
-}
-
-void AddInputColumns()
-{
-    QTest::addColumn<QString>("deposit");
-    QTest::addColumn<QString>("rate");
-    QTest::addColumn<QString>("length");
-    QTest::addColumn<int>("period");
-    QTest::addColumn<bool>("yearlyCrediting");
-    QTest::addColumn<bool>("inYears");
-}
-
-void SetInputsFromRow()
-{
-    QFETCH(QString, deposit);
-    QFETCH(QString, rate);
-    QFETCH(QString, length);
-    QFETCH(int, period);
-    QFETCH(bool, yearlyCrediting);
-    QFETCH(bool, inYears);
-    SetInputs(deposit, rate, length, period, yearlyCrediting, inYears);
 }
 
 const QString InvalidOp = QStringLiteral("Invalid floating point operation.");

@@ -1,3 +1,4 @@
+#include "CalculationInputs.h"
 #include "TestMain.h"
 #include "WindowFixture.h"
 
@@ -25,23 +26,12 @@ private slots:
     void closingTheWindowDuringARunEndsIt();
 
 private:
-    static void SetInputs(const QString& deposit, const QString& rate, const QString& length, bool inYears);
     static void WhenProgressWindowOpens(std::function<void(ProgressWindow*)> action);
 };
 
 void TestLongCalculation::cleanup()
 {
     CalculationProgress::OpenAfterMs = 300;
-}
-
-void TestLongCalculation::SetInputs(const QString& deposit, const QString& rate, const QString& length, bool inYears)
-{
-    Form1->Edit1->setText(deposit);
-    Form1->Edit2->setText(rate);
-    Form1->Edit3->setText(length);
-    Form1->RadioButton3->SetChecked(true);
-    Form1->RadioButton5->SetChecked(true);
-    (inYears ? Form1->RadioButton7 : Form1->RadioButton6)->SetChecked(true);
 }
 
 void TestLongCalculation::WhenProgressWindowOpens(std::function<void(ProgressWindow*)> action)
@@ -78,7 +68,7 @@ void TestLongCalculation::stoppedRunLeavesNoResult()
     QCOMPARE(shown, QString("25.937424601"));
 
     // A deposit of 100000 a month at no interest climbs one row per step.
-    SetInputs("100000", "0", length, inYears);
+    SetInputs("100000", "0", length, Monthly, false, inYears);
     QElapsedTimer clock;
     qint64 stoppedAt = -1;
     WhenProgressWindowOpens([&](ProgressWindow* progress) {
@@ -101,9 +91,7 @@ void TestLongCalculation::stoppedRunLeavesNoResult()
     QVERIFY(PlotStep > 1000);
 
     // The next calculation is a normal one.
-    SetInputs("10", "10", "10", true);
-    Form1->RadioButton1->SetChecked(true);
-    Form1->RadioButton4->SetChecked(true);
+    SetInputs("10", "10", "10", Once, true, true);
     Form1->Button1->click();
     QCOMPARE(Form1->Edit7->text(), QString("25.937424601"));
 }
@@ -113,10 +101,10 @@ void TestLongCalculation::resultsDoNotDependOnTheProgressWindow_data()
     QTest::addColumn<int>("depositPeriod");
     QTest::addColumn<bool>("yearlyCrediting");
     QTest::addColumn<QString>("rate");
-    QTest::newRow("once, monthly") << 1 << false << "1E-5";
-    QTest::newRow("yearly deposits, yearly") << 2 << true << "1E-4";
-    QTest::newRow("monthly deposits, yearly") << 3 << true << "-1E-4";
-    QTest::newRow("monthly deposits, monthly") << 3 << false << "3E-5";
+    QTest::newRow("once, monthly") << int(Once) << false << "1E-5";
+    QTest::newRow("yearly deposits, yearly") << int(Yearly) << true << "1E-4";
+    QTest::newRow("monthly deposits, yearly") << int(Monthly) << true << "-1E-4";
+    QTest::newRow("monthly deposits, monthly") << int(Monthly) << false << "3E-5";
 }
 
 void TestLongCalculation::resultsDoNotDependOnTheProgressWindow()
@@ -125,10 +113,7 @@ void TestLongCalculation::resultsDoNotDependOnTheProgressWindow()
     QFETCH(bool, yearlyCrediting);
     QFETCH(QString, rate);
     WindowFixture window;
-    SetInputs("100000", rate, "24000000", false);
-    (depositPeriod == 1 ? Form1->RadioButton1 : depositPeriod == 2 ? Form1->RadioButton2 : Form1->RadioButton3)
-        ->SetChecked(true);
-    (yearlyCrediting ? Form1->RadioButton4 : Form1->RadioButton5)->SetChecked(true);
+    SetInputs("100000", rate, "24000000", depositPeriod, yearlyCrediting, false);
 
     struct Outcome {
         QString shown;
@@ -163,7 +148,7 @@ void TestLongCalculation::noSecondCalculationDuringARun()
 {
     WindowFixture window;
     ErrorBoxWatcher boxes;
-    SetInputs("10", "0", "2147483647", false);
+    SetInputs("10", "0", "2147483647", Monthly, false, false);
     int presses = 0;
     WhenProgressWindowOpens([&](ProgressWindow* progress) {
         // A short calculation, were it let through, would finish at once and
@@ -184,7 +169,7 @@ void TestLongCalculation::noSecondCalculationDuringARun()
 void TestLongCalculation::closingTheWindowDuringARunEndsIt()
 {
     WindowFixture window;
-    SetInputs("10", "0", "2147483647", false);
+    SetInputs("10", "0", "2147483647", Monthly, false, false);
     QElapsedTimer clock;
     qint64 closedAt = -1;
     WhenProgressWindowOpens([&](ProgressWindow*) {
