@@ -54,6 +54,7 @@ protected:
 
 private:
     void FormCreated(TForm* form);
+    static void AddDesignFont();
     static void RestoreFloatingPointSettings() noexcept;
 
     QString title_;

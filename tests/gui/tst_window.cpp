@@ -62,10 +62,10 @@ void TestWindow::components_data()
     QTest::addColumn<QString>("text");
 
     QTest::newRow("Image1") << "Image1" << "TImage" << "TForm1" << QRect(8, 8, 273, 257) << "";
-    QTest::newRow("Label1") << "Label1" << "QLabel" << "TForm1" << QRect(8, 293, 25, 13) << "Vklad";
-    QTest::newRow("Label2") << "Label2" << "QLabel" << "TForm1" << QRect(8, 367, 114, 13) << "Výše ročního úroku v %";
-    QTest::newRow("Label5") << "Label5" << "QLabel" << "TForm1" << QRect(8, 501, 121, 13) << "Vypočítaná cílová částka:";
-    QTest::newRow("Label7") << "Label7" << "QLabel" << "TForm1" << QRect(8, 428, 64, 13) << "Délka spoření";
+    QTest::newRow("Label1") << "Label1" << "TLabel" << "TForm1" << QRect(8, 293, 25, 13) << "Vklad";
+    QTest::newRow("Label2") << "Label2" << "TLabel" << "TForm1" << QRect(8, 367, 114, 13) << "Výše ročního úroku v %";
+    QTest::newRow("Label5") << "Label5" << "TLabel" << "TForm1" << QRect(8, 501, 121, 13) << "Vypočítaná cílová částka:";
+    QTest::newRow("Label7") << "Label7" << "TLabel" << "TForm1" << QRect(8, 428, 64, 13) << "Délka spoření";
     QTest::newRow("Edit1") << "Edit1" << "TEdit" << "TForm1" << QRect(8, 312, 121, 21) << "10";
     QTest::newRow("Edit2") << "Edit2" << "TEdit" << "TForm1" << QRect(8, 386, 121, 21) << "10";
     QTest::newRow("Edit3") << "Edit3" << "TEdit" << "TForm1" << QRect(8, 447, 121, 21) << "10";
@@ -101,12 +101,19 @@ void TestWindow::components()
     QVERIFY2(component, qPrintable(name));
     QCOMPARE(QString(component->metaObject()->className()), className);
     QCOMPARE(component->parentWidget()->objectName(), parent);
-    if (!geometry.isNull())
+    if (auto* label = qobject_cast<TLabel*>(component)) {
+        // Labels keep their place and size themselves to the caption in the
+        // font they are shown in; the layout's sizes are the design font's.
+        QCOMPARE(label->pos(), geometry.topLeft());
+        QCOMPARE(label->size(), label->sizeHint());
+        QVERIFY(label->width() >= label->fontMetrics().horizontalAdvance(label->text()));
+    } else if (!geometry.isNull()) {
         QCOMPARE(component->geometry(), geometry);
+    }
     QVERIFY2(!component->testAttribute(Qt::WA_SetFont), "no control sets its own font");
 
     QString shown;
-    if (auto* label = qobject_cast<QLabel*>(component))
+    if (auto* label = qobject_cast<TLabel*>(component))
         shown = label->text();
     else if (auto* edit = qobject_cast<TEdit*>(component))
         shown = edit->text();
