@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Takes docs/screenshot.png: the program on a virtual X display after one
-# calculation, with the credit line drawn for a few seconds.
+# calculation of 1000000 at 10 % for 10 years, with the credit line drawn
+# for a few seconds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -19,7 +20,8 @@ xvfb-run -a -s "-screen 0 800x600x24" bash -c '
   ./sporeni & program=$!
   sleep 2
   window=$(xdotool search --sync --name "Výpočet úrokování" | head -n 1)
-  # Click "Výpočet" at its place in the window.
+  # A deposit of 1000000 draws visible points; then "Výpočet" at its place.
+  xdotool mousemove --window "$window" 60 322 click 1 key ctrl+a type 1000000
   xdotool mousemove --window "$window" 330 532 click 1
   sleep 3
   import -window root "'"$out"'"
