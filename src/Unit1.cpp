@@ -31,10 +31,10 @@ std::int32_t CreditIndex = 0;
 // The image whose bitmap carries both axes, drawn at this size, since its last
 // ClearChart; none while they have to be drawn (again).
 static QPointer<TImage> ChartAxesImage;
-// The balances whose point rounds without error on the chart's scale.
-static const QuotientRoundingRange ChartDrawableBalances = FindQuotientRoundingRange(100000);
 static int ChartAxesWidth = 0;
 static int ChartAxesHeight = 0;
+// The balances whose point rounds without error on the chart's scale.
+static const QuotientRoundingRange ChartDrawableBalances = FindQuotientRoundingRange(100000);
 
 TForm1::TForm1(QWidget* parent) : TForm(parent)
 {
