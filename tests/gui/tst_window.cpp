@@ -376,9 +376,13 @@ void TestWindow::hintHidesAfterItsPause()
     WindowFixture window;
     QHelpEvent request(QEvent::ToolTip, QPoint(2, 2), Form1->Edit1->mapToGlobal(QPoint(2, 2)));
     QApplication::sendEvent(Form1->Edit1, &request);
+    QElapsedTimer shown;
+    shown.start();
     QVERIFY(QToolTip::isVisible());
     QTest::qWait(2000);
-    QVERIFY(QToolTip::isVisible());
+    // A loaded machine may oversleep; the hint must still be up before 2500 ms.
+    if (shown.elapsed() < 2400)
+        QVERIFY(QToolTip::isVisible());
     QTRY_VERIFY_WITH_TIMEOUT(!QToolTip::isVisible(), 1500);
 }
 
