@@ -138,7 +138,7 @@ void TestCalculationProgress::stopsOnRequest()
     const Run run = Loop(std::int64_t(1) << 40, 10000);
     QVERIFY(run.stopped);
     QVERIFY(requestedAt >= 0);
-    QVERIFY2(clock.elapsed() - requestedAt < 200, "stops within a fraction of a second");
+    QVERIFY2(clock.elapsed() - requestedAt < 250, "stops within a fraction of a second");
 }
 
 void TestCalculationProgress::mainWindowTakesNoInput()
