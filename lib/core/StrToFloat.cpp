@@ -1,6 +1,7 @@
 #include "core/StrToFloat.h"
 
 #include "core/Exceptions.h"
+#include "core/NumberText.h"
 
 #include <charconv>
 #include <cstdint>
@@ -24,14 +25,7 @@ bool IsDigit(char16_t c)
 double StrToFloat(std::u16string_view text, const FormatSettings& settings)
 {
     const std::size_t end = text.size();
-    std::size_t i = 0;
-    while (i < end && text[i] == u' ')
-        ++i;
-    bool negative = false;
-    if (i < end && (text[i] == u'+' || text[i] == u'-')) {
-        negative = text[i] == u'-';
-        ++i;
-    }
+    auto [i, negative] = SkipSpacesAndSign(text);
 
     // The mantissa's digits without its leading zeros, and how many of all
     // its digits stood after the separator: value = digits × 10^(exponent − fractionDigits).

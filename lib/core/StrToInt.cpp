@@ -1,6 +1,7 @@
 #include "core/StrToInt.h"
 
 #include "core/Exceptions.h"
+#include "core/NumberText.h"
 
 #include <string>
 
@@ -27,14 +28,7 @@ int HexDigitValue(char16_t c)
 std::int32_t StrToInt(std::u16string_view text)
 {
     const std::size_t end = text.size();
-    std::size_t i = 0;
-    while (i < end && text[i] == u' ')
-        ++i;
-    bool negative = false;
-    if (i < end && (text[i] == u'+' || text[i] == u'-')) {
-        negative = text[i] == u'-';
-        ++i;
-    }
+    auto [i, negative] = SkipSpacesAndSign(text);
 
     bool hexadecimal = false;
     if (i < end && (text[i] == u'$' || text[i] == u'x' || text[i] == u'X')) {

@@ -111,14 +111,8 @@ void TestCalculation::workedExamples_data()
 
 void TestCalculation::workedExamples()
 {
-    QFETCH(QString, deposit);
-    QFETCH(QString, rate);
-    QFETCH(QString, length);
-    QFETCH(int, period);
-    QFETCH(bool, yearlyCrediting);
-    QFETCH(bool, inYears);
     QFETCH(QString, result);
-    SetInputs(deposit, rate, length, period, yearlyCrediting, inYears);
+    SetInputsFromRow();
     QCOMPARE(Calculate(), result);
     // A second press with the same inputs gives the same result.
     QCOMPARE(Calculate(), result);
@@ -159,17 +153,11 @@ void TestCalculation::edgeCases_data()
 
 void TestCalculation::edgeCases()
 {
-    QFETCH(QString, deposit);
-    QFETCH(QString, rate);
-    QFETCH(QString, length);
-    QFETCH(int, period);
-    QFETCH(bool, yearlyCrediting);
-    QFETCH(bool, inYears);
     QFETCH(QString, result);
     // A previous result that none of the rows gives.
     SetInputs("1", "1", "1", Once, true, true);
     QCOMPARE(Calculate(), QString("1.01"));
-    SetInputs(deposit, rate, length, period, yearlyCrediting, inYears);
+    SetInputsFromRow();
     QCOMPARE(Calculate(), result);
 }
 
@@ -216,18 +204,12 @@ void TestCalculation::errorsLeaveTheResultAlone_data()
 
 void TestCalculation::errorsLeaveTheResultAlone()
 {
-    QFETCH(QString, deposit);
-    QFETCH(QString, rate);
-    QFETCH(QString, length);
-    QFETCH(int, period);
-    QFETCH(bool, yearlyCrediting);
-    QFETCH(bool, inYears);
     QFETCH(QString, message);
 
     SetInputs("1000", "5", "24", Once, true, false);
     QCOMPARE(Calculate(), QString("1102.5"));
 
-    SetInputs(deposit, rate, length, period, yearlyCrediting, inYears);
+    SetInputsFromRow();
     QCOMPARE(PressCalculate(), message);
     QCOMPARE(Form1->Edit7->text(), QString("1102.5"));
     QCOMPARE(TargetAmount, 1102.5);
