@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -31,9 +32,10 @@ bool IsPanelText(const std::u16string& text)
 // encodes back to the same bytes.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    static const std::vector<AnsiCodePageTable> tables(AnsiCodePages.begin(), AnsiCodePages.end());
     const std::span<const unsigned char> bytes(data, size);
-    for (const int codePage : AnsiCodePages) {
-        const std::u16string text = DecodeTextFile(bytes, codePage);
+    for (const AnsiCodePageTable& table : tables) {
+        const std::u16string text = DecodeTextFile(bytes, table);
         if (!IsPanelText(text) || text.size() > 2 * size)
             __builtin_trap();
         if (NormaliseLineBreaks(text) != text)

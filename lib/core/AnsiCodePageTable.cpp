@@ -97,17 +97,6 @@ AnsiCodePageTable::AnsiCodePageTable(int codePage) : codePage_(codePage)
     }
 }
 
-const AnsiCodePageTable& AnsiCodePageTable::Of(int codePage)
-{
-    static std::mutex mutex;
-    static std::map<int, std::unique_ptr<const AnsiCodePageTable>> tables;
-    const std::lock_guard lock(mutex);
-    auto& table = tables[codePage];
-    if (!table)
-        table = std::make_unique<const AnsiCodePageTable>(codePage);
-    return *table;
-}
-
 std::u16string AnsiCodePageTable::Decode(std::span<const unsigned char> bytes) const
 {
     std::u16string text;

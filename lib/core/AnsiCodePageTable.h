@@ -17,12 +17,10 @@ inline constexpr std::array<int, 14> AnsiCodePages{874, 932, 936, 949, 950, 1250
 class AnsiCodePageTable {
 public:
     // Built from the C library's converter "CP<codePage>". Without one, every
-    // byte stands for itself and Available() tells so.
+    // byte stands for itself and Available() tells so. A double-byte code page
+    // takes tens of thousands of converter calls to tabulate, so its owner
+    // builds it once and keeps it.
     explicit AnsiCodePageTable(int codePage);
-
-    // The table of each code page is built once and kept: a double-byte code
-    // page takes tens of thousands of converter calls to tabulate.
-    static const AnsiCodePageTable& Of(int codePage);
 
     int CodePage() const { return codePage_; }
     bool Available() const { return available_; }

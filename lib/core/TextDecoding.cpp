@@ -24,7 +24,7 @@ std::u16string DecodeUtf16(std::span<const unsigned char> bytes, bool bigEndian)
     return text;
 }
 
-std::u16string Decode(std::span<const unsigned char> bytes, int ansiCodePage)
+std::u16string Decode(std::span<const unsigned char> bytes, const AnsiCodePageTable& ansiCodePage)
 {
     if (StartsWith(bytes, {0xEF, 0xBB, 0xBF})) {
         const auto rest = bytes.subspan(3);
@@ -35,7 +35,7 @@ std::u16string Decode(std::span<const unsigned char> bytes, int ansiCodePage)
         return DecodeUtf16(bytes.subspan(2), false);
     if (StartsWith(bytes, {0xFE, 0xFF}))
         return DecodeUtf16(bytes.subspan(2), true);
-    return AnsiCodePageTable::Of(ansiCodePage).Decode(bytes);
+    return ansiCodePage.Decode(bytes);
 }
 
 } // namespace
@@ -70,7 +70,7 @@ std::u16string NormaliseLineBreaks(std::u16string text)
     return normalised;
 }
 
-std::u16string DecodeTextFile(std::span<const unsigned char> bytes, int ansiCodePage)
+std::u16string DecodeTextFile(std::span<const unsigned char> bytes, const AnsiCodePageTable& ansiCodePage)
 {
     std::u16string text = Decode(bytes, ansiCodePage);
     const std::size_t nul = text.find(u'\0');

@@ -109,7 +109,7 @@ std::vector<unsigned char> ReadWholeFile(const std::string& name)
     return bytes;
 }
 
-std::u16string LoadTextFile(const std::string& name, int ansiCodePage)
+std::u16string LoadTextFile(const std::string& name, const AnsiCodePageTable& ansiCodePage)
 {
     return DecodeTextFile(ReadWholeFile(name), ansiCodePage);
 }

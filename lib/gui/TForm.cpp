@@ -1,7 +1,6 @@
 #include "gui/TForm.h"
 
 #include "gui/EventBinding.h"
-#include "gui/TApplication.h"
 
 #include <QBackingStore>
 #include <QEvent>
@@ -92,10 +91,6 @@ bool TForm::event(QEvent* event)
             FollowFrameMargins();
             PlaceOnDesktopCentre();
         }
-        break;
-    case QEvent::LocaleChange:
-        if (Application)
-            Application->UpdateFormatSettings();
         break;
     case QEvent::FontChange:
         canvas_.TakeWindowFont();

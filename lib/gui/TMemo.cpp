@@ -2,7 +2,7 @@
 
 #include "core/Exceptions.h"
 #include "core/TextFile.h"
-#include "gui/LocaleCodePage.h"
+#include "gui/TApplication.h"
 
 #include <QScrollBar>
 #include <QTextBlock>
@@ -11,7 +11,7 @@
 
 void TMemoLines::LoadFromFile(const std::string& fileName)
 {
-    const std::u16string text = LoadTextFile(fileName, SystemAnsiCodePage());
+    const std::u16string text = LoadTextFile(fileName, Application->AnsiCodePage());
     if (!TMemo::CanHold(text))
         throw EInvalidOperation(u"Text exceeds memo capacity");
     if (!memo_.HasText(text))

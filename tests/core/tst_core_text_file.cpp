@@ -7,6 +7,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <map>
+#include <memory>
 #include <span>
 
 #include <fcntl.h>
@@ -31,10 +33,20 @@ QByteArray Utf16Bytes(const QString& text, bool bigEndian)
     return bytes;
 }
 
+// Each code page's table, built once for the whole run as the program does.
+const AnsiCodePageTable& Table(int codePage)
+{
+    static std::map<int, std::unique_ptr<const AnsiCodePageTable>> tables;
+    auto& table = tables[codePage];
+    if (!table)
+        table = std::make_unique<const AnsiCodePageTable>(codePage);
+    return *table;
+}
+
 QString Decode(const QByteArray& bytes, int codePage)
 {
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.constData());
-    return QString::fromStdU16String(DecodeTextFile(std::span(data, static_cast<std::size_t>(bytes.size())), codePage));
+    return QString::fromStdU16String(DecodeTextFile(std::span(data, static_cast<std::size_t>(bytes.size())), Table(codePage)));
 }
 
 QString FromU16(const char16_t* text)
@@ -212,7 +224,7 @@ void TestTextFile::everyAnsiCodePageHasItsTable()
 {
     QFETCH(int, codePage);
     QFETCH(int, leadByte);
-    const AnsiCodePageTable& table = AnsiCodePageTable::Of(codePage);
+    const AnsiCodePageTable& table = Table(codePage);
     QVERIFY2(table.Available(), qPrintable(QStringLiteral("the C library has no converter CP%1").arg(codePage)));
     for (int byte = 0; byte < 0x80; ++byte)
         QVERIFY(!table.IsLeadByte(static_cast<unsigned char>(byte)));
@@ -270,7 +282,7 @@ void TestTextFile::fileThatCannotBeOpenedRaisesOpenError()
     WriteFile(QStringLiteral("plain.txt"), "x");
     const QStringList before = QDir().entryList(QDir::NoDotAndDotDot | QDir::AllEntries);
     try {
-        LoadTextFile(name.toStdString(), 1252);
+        LoadTextFile(name.toStdString(), Table(1252));
         QFAIL("no error raised");
     } catch (const EFOpenError& e) {
         QCOMPARE(QString::fromStdU16String(e.Message()), ExpectedOpenError(fullPath, error));
@@ -303,7 +315,7 @@ void TestTextFile::fileLockedByWriterCannotBeOpened()
     QString message;
     QString text;
     try {
-        text = QString::fromStdU16String(LoadTextFile("shared.txt", 1252));
+        text = QString::fromStdU16String(LoadTextFile("shared.txt", Table(1252)));
     } catch (const EFOpenError& e) {
         message = QString::fromStdU16String(e.Message());
     }
@@ -347,7 +359,7 @@ void TestTextFile::descriptorIsClosedOnEveryPath()
     const int before = OpenDescriptorCount();
     bool failed = false;
     try {
-        LoadTextFile(name.toStdString(), 1252);
+        LoadTextFile(name.toStdString(), Table(1252));
     } catch (const EFOpenError&) {
         failed = true;
     }
