@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <map>
-#include <memory>
-#include <mutex>
+#include <string>
 
 #include <iconv.h>
 
@@ -59,7 +57,7 @@ private:
 
 } // namespace
 
-AnsiCodePageTable::AnsiCodePageTable(int codePage) : codePage_(codePage)
+AnsiCodePageTable::AnsiCodePageTable(int codePage)
 {
     for (int byte = 0; byte < 256; ++byte)
         singleByte_[byte] = static_cast<char16_t>(byte);

@@ -22,14 +22,12 @@ public:
     // builds it once and keeps it.
     explicit AnsiCodePageTable(int codePage);
 
-    int CodePage() const { return codePage_; }
     bool Available() const { return available_; }
     bool IsLeadByte(unsigned char byte) const { return leadIndex_[byte] != 0; }
 
     std::u16string Decode(std::span<const unsigned char> bytes) const;
 
 private:
-    int codePage_;
     bool available_ = false;
     std::array<char16_t, 256> singleByte_{};
     // 1-based row in doubleByte_ for a lead byte, 0 for any other byte.

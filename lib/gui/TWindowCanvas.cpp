@@ -42,7 +42,7 @@ void TWindowCanvas::TextOut(int x, int y, const QString& text)
     // A cell painted over opaquely hides whatever was still waiting in it.
     std::erase_if(pending_, [&cell](const PendingText& older) { return cell.contains(older.cell); });
     pending_.push_back({cell, y + metrics.ascent(), text, font_.ToQFont(), ColorToQColor(font_.Color(), palette),
-                        ColorToQColor(brushColor_, palette)});
+                        ColorToQColor(clBtnFace, palette)});
     window_->update(cell);
 }
 

@@ -26,10 +26,10 @@ public:
     TWindowCanvas& operator=(const TWindowCanvas&) = delete;
 
     TFont* Font() { return &font_; }
-    TColor BrushColor() const { return brushColor_; }
 
     // Opaque: the text's cell, from (x, y) as wide as the text and as high as
     // the font's line, is filled with the brush and the text drawn over it.
+    // Nothing changes the brush, so it keeps the window's face colour.
     void TextOut(int x, int y, const QString& text);
 
     // The font becomes a copy of the window's, as it is whenever that changes.
@@ -51,6 +51,5 @@ private:
 
     QWidget* window_;
     TFont font_;
-    TColor brushColor_ = clBtnFace;
     std::vector<PendingText> pending_;
 };
