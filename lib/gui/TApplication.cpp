@@ -4,7 +4,6 @@
 #include "core/ErrorMessage.h"
 #include "core/Exceptions.h"
 #include "gui/HintTimingStyle.h"
-#include "gui/LocaleCodePage.h"
 #include "gui/QtText.h"
 #include "gui/TForm.h"
 #include "gui/UserLocale.h"
@@ -70,13 +69,6 @@ int TApplication::Run()
     if (mainForm_)
         mainForm_->show();
     return exec();
-}
-
-const AnsiCodePageTable& TApplication::AnsiCodePage()
-{
-    if (!ansiCodePage_)
-        ansiCodePage_ = std::make_unique<const AnsiCodePageTable>(SystemAnsiCodePage());
-    return *ansiCodePage_;
 }
 
 void TApplication::UpdateFormatSettings()

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/AnsiCodePageTable.h"
 #include "core/FormatSettings.h"
 #include "core/RandomGenerator.h"
 
@@ -9,7 +8,6 @@
 #include <QWidget>
 
 #include <exception>
-#include <memory>
 #include <new>
 #include <utility>
 
@@ -44,10 +42,6 @@ public:
 
     RandomGenerator& Random() { return random_; }
 
-    // The table of the system's ANSI code page, which follows the user's
-    // locale as the process found it; built at the first text file read.
-    const AnsiCodePageTable& AnsiCodePage();
-
     // The one place where an exception of a handler ends: Qt never sees it.
     template <class Handler>
     void Dispatch(Handler&& handler) noexcept;
@@ -67,7 +61,6 @@ private:
     QPointer<QWidget> mainForm_;
     FormatSettings formatSettings_;
     RandomGenerator random_;
-    std::unique_ptr<const AnsiCodePageTable> ansiCodePage_;
 };
 
 extern TApplication* Application;

@@ -2,7 +2,7 @@
 
 #include "core/Exceptions.h"
 #include "core/TextFile.h"
-#include "gui/TApplication.h"
+#include "gui/LocaleCodePage.h"
 
 #include <QScrollBar>
 #include <QTextBlock>
@@ -11,7 +11,9 @@
 
 void TMemoLines::LoadFromFile(const std::string& fileName)
 {
-    const std::u16string text = LoadTextFile(fileName, Application->AnsiCodePage());
+    if (!ansiCodePage_)
+        ansiCodePage_.emplace(SystemAnsiCodePage());
+    const std::u16string text = LoadTextFile(fileName, *ansiCodePage_);
     if (!TMemo::CanHold(text))
         throw EInvalidOperation(u"Text exceeds memo capacity");
     if (!memo_.HasText(text))

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "core/AnsiCodePageTable.h"
+
 #include <QPlainTextEdit>
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -23,6 +26,10 @@ public:
 
 private:
     TMemo& memo_;
+    // The table of the code page of the user's locale, built at the first load
+    // and kept: tabulating a double-byte code page takes tens of thousands of
+    // converter calls.
+    std::optional<AnsiCodePageTable> ansiCodePage_;
 };
 
 // A multi-line edit: word wrap, no scroll bars, editable; Tab moves the focus
