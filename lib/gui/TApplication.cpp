@@ -61,7 +61,7 @@ void TApplication::FormCreated(TForm* form)
 {
     if (!mainForm_)
         mainForm_ = form;
-    form->AfterConstruction();
+    form->AfterConstruction([this](const std::function<void()>& handler) { Dispatch(handler); });
 }
 
 int TApplication::Run()

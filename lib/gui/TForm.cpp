@@ -131,13 +131,13 @@ void TForm::paintEvent(QPaintEvent* event)
         canvas_.PaintPending(painter, event->region());
 }
 
-void TForm::AfterConstruction()
+void TForm::AfterConstruction(const HandlerDispatch& dispatch)
 {
-    BindEvents();
+    BindEvents(dispatch);
     emit OnCreate();
 }
 
-void TForm::BindEvents()
+void TForm::BindEvents(const HandlerDispatch& dispatch)
 {
     QList<QObject*> objects = findChildren<QObject*>();
     objects.prepend(this);
@@ -153,7 +153,7 @@ void TForm::BindEvents()
             if (handlerIndex < 0 || signalIndex < 0)
                 qFatal("The layout binds %s.%s to %s, which does not exist", qPrintable(object->objectName()),
                        event.constData(), handlerName.constData());
-            auto* binding = new EventBinding(object, this, metaObject()->method(handlerIndex));
+            auto* binding = new EventBinding(object, this, metaObject()->method(handlerIndex), dispatch);
             connect(object, object->metaObject()->method(signalIndex), binding, fire);
         }
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/EventBinding.h"
 #include "gui/TWindowCanvas.h"
 
 #include <QMargins>
@@ -24,8 +25,9 @@ public:
     void SetCaption(const QString& caption) { setWindowTitle(caption); }
 
     // Runs once the derived window is fully constructed: binds the events the
-    // layout names to their handlers, then raises OnCreate.
-    void AfterConstruction();
+    // layout names to their handlers, each run through `dispatch`, then raises
+    // OnCreate.
+    void AfterConstruction(const HandlerDispatch& dispatch);
 
 signals:
     void OnCreate();
@@ -36,7 +38,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void BindEvents();
+    void BindEvents(const HandlerDispatch& dispatch);
     QMargins FrameMargins() const;
     void FollowFrameMargins();
     void PlaceOnDesktopCentre();
