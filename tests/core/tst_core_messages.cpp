@@ -2,6 +2,7 @@
 #include "core/ErrorMessage.h"
 #include "core/Exceptions.h"
 #include "core/RandomGenerator.h"
+#include "gui/QtText.h"
 
 #include <QtTest>
 
@@ -42,9 +43,7 @@ void TestCoreMessages::errorBoxText()
 {
     QFETCH(QString, message);
     QFETCH(QString, shown);
-    const std::u16string in(reinterpret_cast<const char16_t*>(message.utf16()), message.size());
-    const std::u16string out = ErrorBoxText(in);
-    QCOMPARE(QString::fromStdU16String(out), shown);
+    QCOMPARE(ToQString(ErrorBoxText(ToU16(message))), shown);
 }
 
 void TestCoreMessages::applicationTitle_data()
@@ -66,24 +65,24 @@ void TestCoreMessages::applicationTitle()
 {
     QFETCH(QString, exe);
     QFETCH(QString, title);
-    QCOMPARE(QString::fromStdU16String(ApplicationTitleFromExeName(exe.toStdU16String())), title);
+    QCOMPARE(ToQString(ApplicationTitleFromExeName(ToU16(exe))), title);
 }
 
 void TestCoreMessages::exceptionsCarryTheirMessages()
 {
-    QCOMPARE(QString::fromStdU16String(EOverflow().Message()), QString("Floating point overflow"));
-    QCOMPARE(QString::fromStdU16String(EInvalidOp().Message()), QString("Invalid floating point operation"));
+    QCOMPARE(ToQString(EOverflow().Message()), QString("Floating point overflow"));
+    QCOMPARE(ToQString(EInvalidOp().Message()), QString("Invalid floating point operation"));
     const EConvertError convert(u"'ž' is not a valid floating point value");
     QCOMPARE(QString::fromUtf8(convert.what()), QString("'ž' is not a valid floating point value"));
     try {
         throw EFOpenError(u"Cannot open file");
     } catch (const Exception& e) {
-        QCOMPARE(QString::fromStdU16String(e.Message()), QString("Cannot open file"));
+        QCOMPARE(ToQString(e.Message()), QString("Cannot open file"));
     }
-    try {
-        throw EOverflow();
-    } catch (const EMathError&) {
-    }
+    // A handler may catch a whole family of failures by its base.
+    QVERIFY_THROWS_EXCEPTION(EMathError, throw EOverflow());
+    QVERIFY_THROWS_EXCEPTION(EMathError, throw EInvalidOp());
+    QVERIFY_THROWS_EXCEPTION(EStreamError, throw EFOpenError(u"Cannot open file"));
 }
 
 void TestCoreMessages::randomDrawsStayInRangeAndReplay()
