@@ -1,3 +1,5 @@
+#include "ExpectedOpenError.h"
+
 #include "core/AnsiCodePageTable.h"
 #include "core/Exceptions.h"
 #include "core/TextDecoding.h"
@@ -6,7 +8,6 @@
 #include <QtTest>
 
 #include <cerrno>
-#include <cstring>
 #include <map>
 #include <memory>
 #include <span>
@@ -59,15 +60,6 @@ void WriteFile(const QString& name, const QByteArray& bytes)
     QFile file(name);
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     QCOMPARE(file.write(bytes), bytes.size());
-}
-
-// The message the program must give for `error`, built from the system's own
-// text so that it holds in any language the C library speaks.
-QString ExpectedOpenError(const QString& path, int error)
-{
-    QString reason = QString::fromLocal8Bit(std::strerror(error));
-    reason.remove(QRegularExpression(QStringLiteral("[\\s.]+$")));
-    return QStringLiteral("Cannot open file \"%1\". %2").arg(path, reason);
 }
 
 int OpenDescriptorCount()
