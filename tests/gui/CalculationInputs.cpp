@@ -5,8 +5,8 @@
 
 #include <QTest>
 
-void SetInputs(const QString& deposit, const QString& rate, const QString& length, int period, bool yearlyCrediting,
-               bool inYears)
+void SetInputs(const QString& deposit, const QString& rate, const QString& length, DepositPeriod period,
+               bool yearlyCrediting, bool inYears)
 {
     Form1->Edit1->setText(deposit);
     Form1->Edit2->setText(rate);
@@ -21,7 +21,7 @@ void AddInputColumns()
     QTest::addColumn<QString>("deposit");
     QTest::addColumn<QString>("rate");
     QTest::addColumn<QString>("length");
-    QTest::addColumn<int>("period");
+    QTest::addColumn<DepositPeriod>("period");
     QTest::addColumn<bool>("yearlyCrediting");
     QTest::addColumn<bool>("inYears");
 }
@@ -31,7 +31,7 @@ void SetInputsFromRow()
     QFETCH(QString, deposit);
     QFETCH(QString, rate);
     QFETCH(QString, length);
-    QFETCH(int, period);
+    QFETCH(DepositPeriod, period);
     QFETCH(bool, yearlyCrediting);
     QFETCH(bool, inYears);
     SetInputs(deposit, rate, length, period, yearlyCrediting, inYears);

@@ -1,13 +1,15 @@
 #pragma once
 
+#include <QMetaType>
 #include <QString>
 
 // The calculation's inputs as a user sets them, for tests that press
 // "Výpočet" on the window built by WindowFixture.
 enum DepositPeriod { Once = 1, Yearly = 2, Monthly = 3 };
+Q_DECLARE_METATYPE(DepositPeriod)
 
-void SetInputs(const QString& deposit, const QString& rate, const QString& length, int period, bool yearlyCrediting,
-               bool inYears);
+void SetInputs(const QString& deposit, const QString& rate, const QString& length, DepositPeriod period,
+               bool yearlyCrediting, bool inYears);
 
 // The columns deposit, rate, length, period, yearlyCrediting and inYears of a
 // _data() table, and the inputs set from the current row.

@@ -91,7 +91,7 @@ void TestCalculation::workedExamples_data()
     QTest::addColumn<QString>("result");
     const struct {
         const char* name;
-        int period;
+        DepositPeriod period;
         bool yearlyCrediting;
         const char* tenYears;
         const char* twentyFourMonths;
@@ -122,33 +122,33 @@ void TestCalculation::edgeCases_data()
 {
     AddInputColumns();
     QTest::addColumn<QString>("result");
-    QTest::newRow("11 months, yearly crediting: no step, once") << "10" << "10" << "11" << int(Once) << true << false << "10";
-    QTest::newRow("11 months, yearly crediting: no step, yearly deposits") << "10" << "10" << "11" << int(Yearly) << true << false << "0";
-    QTest::newRow("11 months, yearly crediting: no step, monthly deposits") << "10" << "10" << "11" << int(Monthly) << true << false << "0";
-    QTest::newRow("length 0, monthly crediting, once") << "10" << "10" << "0" << int(Once) << false << true << "10";
-    QTest::newRow("length 0, monthly crediting, monthly deposits") << "10" << "10" << "0" << int(Monthly) << false << false << "0";
-    QTest::newRow("negative length") << "10" << "10" << "-13" << int(Once) << true << false << "10";
-    QTest::newRow("negative length, deposits") << "10" << "10" << "-2" << int(Yearly) << false << true << "0";
-    QTest::newRow("120 months as 10 years") << "10" << "10" << "120" << int(Once) << true << false << "25.937424601";
-    QTest::newRow("rate 0, once") << "10" << "0" << "10" << int(Once) << true << true << "10";
-    QTest::newRow("rate 0, yearly deposits, yearly") << "10" << "0" << "10" << int(Yearly) << true << true << "100";
-    QTest::newRow("rate 0, monthly deposits, yearly") << "10" << "0" << "10" << int(Monthly) << true << true << "1200";
-    QTest::newRow("rate 0, yearly deposits, monthly") << "10" << "0" << "10" << int(Yearly) << false << true << "1200";
-    QTest::newRow("rate 0, monthly deposits, monthly") << "10" << "0" << "10" << int(Monthly) << false << true << "1200";
-    QTest::newRow("rate -100 empties the balance") << "10" << "-100" << "10" << int(Once) << true << true << "0";
-    QTest::newRow("negative rate") << "10" << "-10" << "1" << int(Once) << true << true << "9";
-    QTest::newRow("negative deposit") << "-10" << "10" << "10" << int(Once) << true << true << "-25.937424601";
-    QTest::newRow("large deposit") << "999999999999999" << "10" << "1" << int(Once) << true << true << "1.1E15";
-    QTest::newRow("negative zero deposit") << "-0" << "10" << "10" << int(Once) << true << true << "0";
-    QTest::newRow("separator alone") << "." << "10" << "10" << int(Once) << true << true << "0";
-    QTest::newRow("deposit with spaces and exponent") << "  1E1 " << "1e1" << "10" << int(Once) << true << true << "25.937424601";
-    QTest::newRow("length with leading space") << "10" << "10" << " 12" << int(Once) << true << false << "11";
-    QTest::newRow("length $C") << "10" << "10" << "$C" << int(Once) << true << false << "11";
-    QTest::newRow("length xC") << "10" << "10" << "xC" << int(Once) << true << false << "11";
-    QTest::newRow("length 0xc") << "10" << "10" << "0xc" << int(Once) << true << false << "11";
-    QTest::newRow("length -$C: no step") << "10" << "10" << "-$C" << int(Once) << true << false << "10";
-    QTest::newRow("1E24 without a step") << "1000000000000000000000000" << "10" << "0" << int(Once) << true << true << "1E24";
-    QTest::newRow("most negative length in years") << "10" << "10" << "-178956970" << int(Once) << false << true << "10";
+    QTest::newRow("11 months, yearly crediting: no step, once") << "10" << "10" << "11" << Once << true << false << "10";
+    QTest::newRow("11 months, yearly crediting: no step, yearly deposits") << "10" << "10" << "11" << Yearly << true << false << "0";
+    QTest::newRow("11 months, yearly crediting: no step, monthly deposits") << "10" << "10" << "11" << Monthly << true << false << "0";
+    QTest::newRow("length 0, monthly crediting, once") << "10" << "10" << "0" << Once << false << true << "10";
+    QTest::newRow("length 0, monthly crediting, monthly deposits") << "10" << "10" << "0" << Monthly << false << false << "0";
+    QTest::newRow("negative length") << "10" << "10" << "-13" << Once << true << false << "10";
+    QTest::newRow("negative length, deposits") << "10" << "10" << "-2" << Yearly << false << true << "0";
+    QTest::newRow("120 months as 10 years") << "10" << "10" << "120" << Once << true << false << "25.937424601";
+    QTest::newRow("rate 0, once") << "10" << "0" << "10" << Once << true << true << "10";
+    QTest::newRow("rate 0, yearly deposits, yearly") << "10" << "0" << "10" << Yearly << true << true << "100";
+    QTest::newRow("rate 0, monthly deposits, yearly") << "10" << "0" << "10" << Monthly << true << true << "1200";
+    QTest::newRow("rate 0, yearly deposits, monthly") << "10" << "0" << "10" << Yearly << false << true << "1200";
+    QTest::newRow("rate 0, monthly deposits, monthly") << "10" << "0" << "10" << Monthly << false << true << "1200";
+    QTest::newRow("rate -100 empties the balance") << "10" << "-100" << "10" << Once << true << true << "0";
+    QTest::newRow("negative rate") << "10" << "-10" << "1" << Once << true << true << "9";
+    QTest::newRow("negative deposit") << "-10" << "10" << "10" << Once << true << true << "-25.937424601";
+    QTest::newRow("large deposit") << "999999999999999" << "10" << "1" << Once << true << true << "1.1E15";
+    QTest::newRow("negative zero deposit") << "-0" << "10" << "10" << Once << true << true << "0";
+    QTest::newRow("separator alone") << "." << "10" << "10" << Once << true << true << "0";
+    QTest::newRow("deposit with spaces and exponent") << "  1E1 " << "1e1" << "10" << Once << true << true << "25.937424601";
+    QTest::newRow("length with leading space") << "10" << "10" << " 12" << Once << true << false << "11";
+    QTest::newRow("length $C") << "10" << "10" << "$C" << Once << true << false << "11";
+    QTest::newRow("length xC") << "10" << "10" << "xC" << Once << true << false << "11";
+    QTest::newRow("length 0xc") << "10" << "10" << "0xc" << Once << true << false << "11";
+    QTest::newRow("length -$C: no step") << "10" << "10" << "-$C" << Once << true << false << "10";
+    QTest::newRow("1E24 without a step") << "1000000000000000000000000" << "10" << "0" << Once << true << true << "1E24";
+    QTest::newRow("most negative length in years") << "10" << "10" << "-178956970" << Once << false << true << "10";
 }
 
 void TestCalculation::edgeCases()
@@ -182,24 +182,24 @@ void TestCalculation::errorsLeaveTheResultAlone_data()
     const QString notFloat = "'%1' is not a valid floating point value.";
     const QString notInteger = "''%1'' is not a valid integer value.";
     const QString overflow = "Floating point overflow.";
-    QTest::newRow("empty deposit") << "" << "10" << "10" << int(Once) << true << true << notFloat.arg("");
-    QTest::newRow("deposit with the other separator") << "1,5" << "10" << "10" << int(Once) << true << true << notFloat.arg("1,5");
-    QTest::newRow("deposit with spaces inside") << " 1 000 " << "10" << "10" << int(Yearly) << true << true << notFloat.arg(" 1 000 ");
-    QTest::newRow("rate with a percent sign") << "10" << "5 %" << "10" << int(Once) << true << true << notFloat.arg("5 %");
-    QTest::newRow("deposit exponent beyond 500") << "1E5000" << "10" << "10" << int(Once) << true << true << notFloat.arg("1E5000");
-    QTest::newRow("deposit too large") << "1E309" << "10" << "10" << int(Once) << true << true << overflow;
-    QTest::newRow("rate 1E500") << "10" << "1E500" << "10" << int(Monthly) << false << true << overflow;
-    QTest::newRow("length with a comma") << "10" << "10" << "2,5" << int(Once) << true << true << notInteger.arg("2,5");
-    QTest::newRow("length with a trailing space") << "10" << "10" << "12 " << int(Once) << true << false << notInteger.arg("12 ");
-    QTest::newRow("empty length") << "10" << "10" << "" << int(Once) << true << true << notInteger.arg("");
-    QTest::newRow("length beyond 32 bits") << "10" << "10" << "2147483648" << int(Once) << false << false << notInteger.arg("2147483648");
-    QTest::newRow("years beyond the month counter") << "10" << "10" << "178956971" << int(Once) << true << true
+    QTest::newRow("empty deposit") << "" << "10" << "10" << Once << true << true << notFloat.arg("");
+    QTest::newRow("deposit with the other separator") << "1,5" << "10" << "10" << Once << true << true << notFloat.arg("1,5");
+    QTest::newRow("deposit with spaces inside") << " 1 000 " << "10" << "10" << Yearly << true << true << notFloat.arg(" 1 000 ");
+    QTest::newRow("rate with a percent sign") << "10" << "5 %" << "10" << Once << true << true << notFloat.arg("5 %");
+    QTest::newRow("deposit exponent beyond 500") << "1E5000" << "10" << "10" << Once << true << true << notFloat.arg("1E5000");
+    QTest::newRow("deposit too large") << "1E309" << "10" << "10" << Once << true << true << overflow;
+    QTest::newRow("rate 1E500") << "10" << "1E500" << "10" << Monthly << false << true << overflow;
+    QTest::newRow("length with a comma") << "10" << "10" << "2,5" << Once << true << true << notInteger.arg("2,5");
+    QTest::newRow("length with a trailing space") << "10" << "10" << "12 " << Once << true << false << notInteger.arg("12 ");
+    QTest::newRow("empty length") << "10" << "10" << "" << Once << true << true << notInteger.arg("");
+    QTest::newRow("length beyond 32 bits") << "10" << "10" << "2147483648" << Once << false << false << notInteger.arg("2147483648");
+    QTest::newRow("years beyond the month counter") << "10" << "10" << "178956971" << Once << true << true
                                                    << QString("Délka spoření může být nejvýše 178956970 let.");
-    QTest::newRow("negative years beyond the month counter") << "10" << "10" << "-178956971" << int(Once) << true << true
+    QTest::newRow("negative years beyond the month counter") << "10" << "10" << "-178956971" << Once << true << true
                                                             << QString("Délka spoření může být nejméně -178956970 let.");
-    QTest::newRow("first step overflows, once") << "1E308" << "100" << "1" << int(Once) << true << true << overflow;
-    QTest::newRow("first step overflows, monthly deposits") << "1E308" << "10" << "1" << int(Monthly) << true << true << overflow;
-    QTest::newRow("first step overflows, monthly crediting") << "-1.7E308" << "1000" << "1" << int(Yearly) << false << false << overflow;
+    QTest::newRow("first step overflows, once") << "1E308" << "100" << "1" << Once << true << true << overflow;
+    QTest::newRow("first step overflows, monthly deposits") << "1E308" << "10" << "1" << Monthly << true << true << overflow;
+    QTest::newRow("first step overflows, monthly crediting") << "-1.7E308" << "1000" << "1" << Yearly << false << false << overflow;
 }
 
 void TestCalculation::errorsLeaveTheResultAlone()

@@ -11,6 +11,10 @@
 #include <cmath>
 #include <functional>
 
+// How the user asks a running calculation to stop.
+enum class StopRequest { Button, Escape, Close };
+Q_DECLARE_METATYPE(StopRequest)
+
 // A long loop under CalculationProgress: when the window opens, what is
 // served meanwhile, and the ways the user stops it.
 class TestCalculationProgress : public QObject {
@@ -112,27 +116,32 @@ void TestCalculationProgress::longRunOpensWindowAndKeepsTimersGoing()
 
 void TestCalculationProgress::stopsOnRequest_data()
 {
-    QTest::addColumn<QString>("how");
-    QTest::newRow("Přerušit") << "button";
-    QTest::newRow("Esc") << "escape";
-    QTest::newRow("closing the progress window") << "close";
+    QTest::addColumn<StopRequest>("how");
+    QTest::newRow("Přerušit") << StopRequest::Button;
+    QTest::newRow("Esc") << StopRequest::Escape;
+    QTest::newRow("closing the progress window") << StopRequest::Close;
 }
 
 void TestCalculationProgress::stopsOnRequest()
 {
-    QFETCH(QString, how);
+    QFETCH(StopRequest, how);
     WindowFixture window;
     QElapsedTimer clock;
     qint64 requestedAt = -1;
     WhenWindowOpens([&](ProgressWindow* progress) {
         QCOMPARE(progress->StopButton()->text(), QString("Přerušit"));
         requestedAt = clock.elapsed();
-        if (how == "button")
+        switch (how) {
+        case StopRequest::Button:
             QTest::mouseClick(progress->StopButton(), Qt::LeftButton);
-        else if (how == "escape")
+            break;
+        case StopRequest::Escape:
             QTest::keyClick(progress, Qt::Key_Escape);
-        else
+            break;
+        case StopRequest::Close:
             progress->close();
+            break;
+        }
     });
     clock.start();
     const Run run = Loop(std::int64_t(1) << 40, 10000);

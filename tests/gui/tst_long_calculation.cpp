@@ -98,18 +98,18 @@ void TestLongCalculation::stoppedRunLeavesNoResult()
 
 void TestLongCalculation::resultsDoNotDependOnTheProgressWindow_data()
 {
-    QTest::addColumn<int>("depositPeriod");
+    QTest::addColumn<DepositPeriod>("depositPeriod");
     QTest::addColumn<bool>("yearlyCrediting");
     QTest::addColumn<QString>("rate");
-    QTest::newRow("once, monthly") << int(Once) << false << "1E-5";
-    QTest::newRow("yearly deposits, yearly") << int(Yearly) << true << "1E-4";
-    QTest::newRow("monthly deposits, yearly") << int(Monthly) << true << "-1E-4";
-    QTest::newRow("monthly deposits, monthly") << int(Monthly) << false << "3E-5";
+    QTest::newRow("once, monthly") << Once << false << "1E-5";
+    QTest::newRow("yearly deposits, yearly") << Yearly << true << "1E-4";
+    QTest::newRow("monthly deposits, yearly") << Monthly << true << "-1E-4";
+    QTest::newRow("monthly deposits, monthly") << Monthly << false << "3E-5";
 }
 
 void TestLongCalculation::resultsDoNotDependOnTheProgressWindow()
 {
-    QFETCH(int, depositPeriod);
+    QFETCH(DepositPeriod, depositPeriod);
     QFETCH(bool, yearlyCrediting);
     QFETCH(QString, rate);
     WindowFixture window;
