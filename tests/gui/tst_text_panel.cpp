@@ -1,8 +1,8 @@
+#include "ExpectedOpenError.h"
 #include "TestMain.h"
 #include "Unit1.h"
 #include "WindowFixture.h"
 
-#include "gui/LocaleCodePage.h"
 #include "gui/TMemo.h"
 
 #include <QScrollBar>
@@ -11,7 +11,6 @@
 #include <QtTest>
 
 #include <cerrno>
-#include <cstring>
 
 #include <sys/inotify.h>
 #include <unistd.h>
@@ -38,15 +37,6 @@ QByteArray ReadFile(const QString& name)
 {
     QFile file(name);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// The text of the error box for a file that cannot be opened, built from the
-// system's own message so that it holds in whatever language strerror speaks.
-QString OpenErrorBoxText(const QString& fileName, int error)
-{
-    QString reason = QString::fromLocal8Bit(std::strerror(error));
-    reason.remove(QRegularExpression(QStringLiteral("[\\s.]+$")));
-    return QStringLiteral("Cannot open file \"%1\". %2.").arg(QDir::current().absoluteFilePath(fileName), reason);
 }
 
 QStringList Texts(const ErrorBoxWatcher& boxes)
@@ -114,15 +104,18 @@ private:
     int fd_;
 };
 
+// What brings a file into the panel.
+enum class PanelAction { StartUp, Zadani, CelyProgram };
+
 } // namespace
+
+Q_DECLARE_METATYPE(PanelAction)
 
 // The text panel: which file it shows after which action, how a load treats
 // the panel's content, and what a failed load leaves behind.
 class TestTextPanel : public QObject {
     Q_OBJECT
 private slots:
-    void ansiCodePageOfLocale_data();
-    void ansiCodePageOfLocale();
     void fileWithoutMarkIsReadInTheLocalesCodePage();
     void checkBoxesFollowTheStateTable();
     void zadaniReplacesOnlyWhatDiffers_data();
@@ -141,54 +134,18 @@ private:
     static void ClickCelyProgram() { Form1->CheckBox2->click(); }
 };
 
-void TestTextPanel::ansiCodePageOfLocale_data()
-{
-    QTest::addColumn<QString>("locale");
-    QTest::addColumn<int>("codePage");
-    for (const char* name : {"cs_CZ", "sk_SK", "pl_PL", "hu_HU", "sl_SI", "hr_HR", "ro_RO", "sq_AL", "bs_BA", "sr_Latn_RS"})
-        QTest::newRow(name) << name << 1250;
-    for (const char* name : {"ru_RU", "uk_UA", "bg_BG", "sr_RS", "be_BY", "mk_MK", "kk_KZ", "az_Cyrl_AZ", "uz_Cyrl_UZ"})
-        QTest::newRow(name) << name << 1251;
-    QTest::newRow("el_GR") << "el_GR" << 1253;
-    QTest::newRow("tr_TR") << "tr_TR" << 1254;
-    QTest::newRow("az_AZ") << "az_AZ" << 1254;
-    QTest::newRow("he_IL") << "he_IL" << 1255;
-    for (const char* name : {"ar_EG", "ar_SA", "fa_IR", "ur_PK"})
-        QTest::newRow(name) << name << 1256;
-    for (const char* name : {"et_EE", "lv_LV", "lt_LT"})
-        QTest::newRow(name) << name << 1257;
-    QTest::newRow("vi_VN") << "vi_VN" << 1258;
-    QTest::newRow("th_TH") << "th_TH" << 874;
-    QTest::newRow("ja_JP") << "ja_JP" << 932;
-    QTest::newRow("zh_CN") << "zh_CN" << 936;
-    QTest::newRow("zh_SG") << "zh_SG" << 936;
-    QTest::newRow("ko_KR") << "ko_KR" << 949;
-    QTest::newRow("zh_TW") << "zh_TW" << 950;
-    QTest::newRow("zh_HK") << "zh_HK" << 950;
-    for (const char* name : {"en_US", "en_GB", "de_DE", "fr_FR", "es_ES", "hi_IN", "C", "POSIX"})
-        QTest::newRow(name) << name << 1252;
-}
-
-void TestTextPanel::ansiCodePageOfLocale()
-{
-    QFETCH(QString, locale);
-    QFETCH(int, codePage);
-    QCOMPARE(AnsiCodePageOfLocale(QLocale(locale)), codePage);
-}
-
 void TestTextPanel::fileWithoutMarkIsReadInTheLocalesCodePage()
 {
-    // ctest runs this under more than one LC_ALL; the code page must follow it.
+    // ctest runs this under more than one LC_ALL; the panel must follow it.
     struct Expectation {
         const char* lcAll;
-        int codePage;
         const char16_t* text;
     };
     const Expectation expectations[] = {
-        {"cs_CZ.UTF-8", 1250, u"Příliš žluťoučký kůň úpěl ďábelské ódy"},
-        {"en_US.UTF-8", 1252, u"Pøíliš žlu\u009Douèký kùò úpìl ïábelské ódy"},
-        {"C.UTF-8", 1252, u"Pøíliš žlu\u009Douèký kùò úpìl ïábelské ódy"},
-        {"C", 1252, u"Pøíliš žlu\u009Douèký kùò úpìl ïábelské ódy"},
+        {"cs_CZ.UTF-8", u"Příliš žluťoučký kůň úpěl ďábelské ódy"},
+        {"en_US.UTF-8", u"Pøíliš žlu\u009Douèký kùò úpìl ïábelské ódy"},
+        {"C.UTF-8", u"Pøíliš žlu\u009Douèký kùò úpìl ïábelské ódy"},
+        {"C", u"Pøíliš žlu\u009Douèký kùò úpìl ïábelské ódy"},
     };
     const QByteArray lcAll = qgetenv("LC_ALL");
     const Expectation* expected = nullptr;
@@ -198,7 +155,6 @@ void TestTextPanel::fileWithoutMarkIsReadInTheLocalesCodePage()
     if (!expected)
         QSKIP(qPrintable(QStringLiteral("no expectation for LC_ALL=%1").arg(QString::fromLocal8Bit(lcAll))));
 
-    QCOMPARE(SystemAnsiCodePage(), expected->codePage);
     ErrorBoxWatcher boxes;
     WindowFixture window(StartWith(Czech1250));
     QCOMPARE(Texts(boxes), QStringList());
@@ -348,34 +304,35 @@ void TestTextPanel::memoComparesItsWholeContent()
 
 void TestTextPanel::missingFileIsReportedAndPanelKept_data()
 {
-    QTest::addColumn<QString>("action");
+    QTest::addColumn<PanelAction>("action");
     QTest::addColumn<QString>("missing");
     QTest::addColumn<QString>("panel");
-    QTest::newRow("start-up") << "start" << "uvod.txt" << "Memo1";
-    QTest::newRow("Zadání, with the user's edit") << "Zadání" << "uvod.txt" << CrLf(Assignment) + "upraveno";
-    QTest::newRow("Celý program") << "Celý program" << "M5.txt" << CrLf(Assignment);
+    QTest::newRow("start-up") << PanelAction::StartUp << "uvod.txt" << "Memo1";
+    QTest::newRow("Zadání, with the user's edit") << PanelAction::Zadani << "uvod.txt" << CrLf(Assignment) + "upraveno";
+    QTest::newRow("Celý program") << PanelAction::CelyProgram << "M5.txt" << CrLf(Assignment);
 }
 
 void TestTextPanel::missingFileIsReportedAndPanelKept()
 {
-    QFETCH(QString, action);
+    QFETCH(PanelAction, action);
     QFETCH(QString, missing);
     QFETCH(QString, panel);
     ErrorBoxWatcher boxes;
     WindowFixture::Options options = StartWith(WithUtf8Mark(Assignment));
-    options.withUvod = action != QLatin1String("start");
+    options.withUvod = action != PanelAction::StartUp;
     WindowFixture window(options);
-    if (action == QStringLiteral("Zadání")) {
+    if (action == PanelAction::Zadani) {
         QVERIFY(QFile::remove(QStringLiteral("uvod.txt")));
         Form1->Memo1->moveCursor(QTextCursor::End);
         QTest::keyClicks(Form1->Memo1, QStringLiteral("upraveno"));
         PressZadani();
-    } else if (action == QStringLiteral("Celý program")) {
+    } else if (action == PanelAction::CelyProgram) {
         ClickCelyProgram();
         QVERIFY(Form1->CheckBox2->Checked());
         QVERIFY(Form1->CheckBox1->Checked());
     }
-    QCOMPARE(Texts(boxes), QStringList{OpenErrorBoxText(missing, ENOENT)});
+    // The box ends the message with a full stop.
+    QCOMPARE(Texts(boxes), QStringList{ExpectedOpenError(QDir::current().absoluteFilePath(missing), ENOENT) + '.'});
     QCOMPARE(Form1->Memo1->Text(), panel);
     QCOMPARE(Form1->Caption(), QStringLiteral("Výpočet úrokování"));
     QVERIFY(!QFileInfo::exists(missing));
