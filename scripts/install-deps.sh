@@ -10,6 +10,7 @@ packages=(
   fonts-liberation fonts-dejavu-core fonts-wine
   clang libclang-rt-14-dev
   libbenchmark-dev
+  clang-format-19
 )
 
 missing=()

@@ -33,3 +33,14 @@ for fuzzer in build-fuzz/fuzz_*; do
   test "${PIPESTATUS[0]}" -eq 0
 done
 echo "fuzz: all targets ran without a finding"
+
+echo "== Source layout (clang-format)"
+# clang-format 19 leaves the rows of a test table on one line; older versions
+# break between any two string literals streamed into one.
+if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+  mapfile -d '' sources < <(git ls-files -z '*.cpp' '*.h')
+else
+  mapfile -d '' sources < <(find bench fuzz lib src tests \( -name '*.cpp' -o -name '*.h' \) -print0)
+fi
+clang-format-19 --dry-run --Werror "${sources[@]}"
+echo "layout: every C++ file matches .clang-format"
