@@ -5,6 +5,7 @@
 
 #include <charconv>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <system_error>
 
@@ -20,16 +21,24 @@ bool IsDigit(char16_t c)
     throw EConvertError(u"'" + std::u16string(text) + u"' is not a valid floating point value");
 }
 
-} // namespace
+// A decimal number as written: value = ±digits × 10^scale, the digits
+// without leading zeros (none at all for zero).
+struct ScannedDecimal {
+    bool negative = false;
+    std::string digits;
+    std::int64_t scale = 0;
+};
 
-double StrToFloat(std::u16string_view text, const FormatSettings& settings)
+// Nothing when `text` is not of the shape StrToFloat accepts.
+std::optional<ScannedDecimal> ScanDecimal(std::u16string_view text, char16_t decimalSeparator)
 {
     const std::size_t end = text.size();
     auto [i, negative] = SkipSpacesAndSign(text);
+    ScannedDecimal scanned;
+    scanned.negative = negative;
 
-    // The mantissa's digits without its leading zeros, and how many of all
-    // its digits stood after the separator: value = digits × 10^(exponent − fractionDigits).
-    std::string digits;
+    // How many of the mantissa's digits stood after the separator.
+    std::string& digits = scanned.digits;
     std::int64_t fractionDigits = 0;
     bool hasMantissa = false;
     while (i < end && IsDigit(text[i])) {
@@ -38,7 +47,7 @@ double StrToFloat(std::u16string_view text, const FormatSettings& settings)
         hasMantissa = true;
         ++i;
     }
-    if (i < end && text[i] == settings.DecimalSeparator) {
+    if (i < end && text[i] == decimalSeparator) {
         hasMantissa = true;
         ++i;
         while (i < end && IsDigit(text[i])) {
@@ -49,7 +58,7 @@ double StrToFloat(std::u16string_view text, const FormatSettings& settings)
         }
     }
     if (!hasMantissa)
-        RaiseInvalid(text);
+        return std::nullopt;
 
     std::int64_t exponent = 0;
     if (i < end && (text[i] == u'E' || text[i] == u'e')) {
@@ -62,7 +71,7 @@ double StrToFloat(std::u16string_view text, const FormatSettings& settings)
         while (i < end && IsDigit(text[i])) {
             // The digit that reaches 500 is still taken; only one after it is refused.
             if (exponent >= 500)
-                RaiseInvalid(text);
+                return std::nullopt;
             exponent = exponent * 10 + (text[i] - u'0');
             ++i;
         }
@@ -72,28 +81,39 @@ double StrToFloat(std::u16string_view text, const FormatSettings& settings)
     while (i < end && text[i] == u' ')
         ++i;
     if (i != end)
+        return std::nullopt;
+    scanned.scale = exponent - fractionDigits;
+    return scanned;
+}
+
+} // namespace
+
+double StrToFloat(std::u16string_view text, const FormatSettings& settings)
+{
+    const std::optional<ScannedDecimal> scanned = ScanDecimal(text, settings.DecimalSeparator);
+    if (!scanned)
         RaiseInvalid(text);
 
     // std::from_chars is locale-independent (strtod would follow the
     // LC_NUMERIC that the Qt application object sets) and correctly rounded.
-    const std::int64_t scale = exponent - fractionDigits;
+    const std::string& digits = scanned->digits;
     std::string normalised;
     normalised.reserve(digits.size() + 24);
-    if (negative)
+    if (scanned->negative)
         normalised += '-';
     normalised += digits.empty() ? std::string("0") : digits;
     normalised += 'e';
-    normalised += std::to_string(scale);
+    normalised += std::to_string(scanned->scale);
 
     double value = 0;
     const auto [ptr, error] = std::from_chars(normalised.data(), normalised.data() + normalised.size(), value);
     if (error == std::errc::result_out_of_range) {
         // Only infinity and a nonzero value that rounds to 0 are reported so;
         // the decimal magnitude tells which.
-        const std::int64_t magnitude = static_cast<std::int64_t>(digits.size()) - 1 + scale;
+        const std::int64_t magnitude = static_cast<std::int64_t>(digits.size()) - 1 + scanned->scale;
         if (magnitude >= 0)
             throw EOverflow();
-        return negative ? -0.0 : 0.0;
+        return scanned->negative ? -0.0 : 0.0;
     }
     if (error != std::errc() || ptr != normalised.data() + normalised.size())
         RaiseInvalid(text);
