@@ -19,11 +19,17 @@ ProgressWindow::ProgressWindow(QWidget* owner, std::int64_t totalSteps)
       totalSteps_(std::max<std::int64_t>(1, totalSteps))
 {
     setObjectName(QStringLiteral("ProgressWindow"));
-    setWindowTitle(QStringLiteral("Výpočet úrokování"));
+    setWindowTitle(QStringLiteral("Průběh výpočtu"));
+    // A window does not inherit its owner's font, and the application's
+    // default is not the one the main window uses.
+    if (owner)
+        setFont(owner->font());
     auto* layout = new QVBoxLayout(this);
     auto* label = new QLabel(QStringLiteral("Probíhá výpočet…"), this);
     bar_ = new QProgressBar(this);
     bar_->setRange(0, BarRange);
+    // Czech sets the per cent sign off by a space that never breaks the line.
+    bar_->setFormat(QStringLiteral("%p\u00A0%"));
     bar_->setAccessibleName(QStringLiteral("Průběh výpočtu"));
     label->setBuddy(bar_);
     stopButton_ = new QPushButton(QStringLiteral("Přerušit"), this);
@@ -34,6 +40,15 @@ ProgressWindow::ProgressWindow(QWidget* owner, std::int64_t totalSteps)
     layout->addWidget(stopButton_, 0, Qt::AlignRight);
     setMinimumWidth(320);
     connect(stopButton_, &QPushButton::clicked, this, &ProgressWindow::reject);
+}
+
+void ProgressWindow::showEvent(QShowEvent* event)
+{
+    // The style draws the focus frame only in windows where the focus has
+    // moved by keyboard; a run started by a mouse click would open with
+    // "Přerušit" focused but unmarked, and Space pressing it unseen.
+    setAttribute(Qt::WA_KeyboardFocusChange);
+    QDialog::showEvent(event);
 }
 
 void ProgressWindow::SetStepsDone(std::int64_t stepsDone)
