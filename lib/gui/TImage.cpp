@@ -3,7 +3,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 
-TImage::TImage(QWidget* parent) : QWidget(parent)
+TImage::TImage(QWidget* parent) : QWidget(parent), hint_(new ::Hint(this))
 {
 }
 
@@ -30,13 +30,6 @@ void TImage::PictureChanged()
         return;
     repaintPending_ = true;
     update();
-}
-
-bool TImage::event(QEvent* event)
-{
-    if (hint_.HandleEvent(this, event))
-        return true;
-    return QWidget::event(event);
 }
 
 void TImage::paintEvent(QPaintEvent* event)
