@@ -38,7 +38,11 @@ ProgressWindow::ProgressWindow(QWidget* owner, std::int64_t totalSteps)
     layout->addWidget(label);
     layout->addWidget(bar_);
     layout->addWidget(stopButton_, 0, Qt::AlignRight);
-    setMinimumWidth(320);
+    // Nothing in the window gains from more room, and window managers that
+    // ignore the missing maximise button still offer none for a window that
+    // cannot grow.
+    const QSize hint = sizeHint();
+    setFixedSize(std::max(320, hint.width()), hint.height());
     connect(stopButton_, &QPushButton::clicked, this, &ProgressWindow::reject);
 }
 

@@ -182,6 +182,8 @@ void TestCalculationProgress::windowSettings()
     QVERIFY(flags & Qt::WindowTitleHint);
     QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
     QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+    QCOMPARE(progress.minimumSize(), progress.maximumSize());
+    QVERIFY(progress.width() >= progress.sizeHint().width() && progress.height() >= progress.sizeHint().height());
     QCOMPARE(progress.windowTitle(), QString("Průběh výpočtu"));
     QVERIFY(progress.windowTitle() != Form1->windowTitle());
 }
