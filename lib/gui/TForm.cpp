@@ -18,15 +18,10 @@ namespace {
 // Qt gives the window role only to its own window classes; a top-level
 // QWidget would be announced as a filler, and a screen reader says a window's
 // title only when a window with that role is activated.
-class FormAccessible : public QAccessibleWidget {
-public:
-    explicit FormAccessible(QWidget* form) : QAccessibleWidget(form, QAccessible::Window) {}
-};
-
 QAccessibleInterface* CreateFormAccessible(const QString& className, QObject* object)
 {
     if (className == QLatin1String(TForm::staticMetaObject.className()) && object && object->isWidgetType())
-        return new FormAccessible(static_cast<QWidget*>(object));
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
     return nullptr;
 }
 

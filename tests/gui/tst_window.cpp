@@ -578,27 +578,30 @@ void TestWindow::accessibleNames_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("announced");
-    QTest::newRow("deposit") << "Edit1" << "Vklad";
-    QTest::newRow("rate") << "Edit2" << "Výše ročního úroku v %";
-    QTest::newRow("length") << "Edit3" << "Délka spoření";
-    QTest::newRow("result") << "Edit7" << "Vypočítaná cílová částka:";
-    QTest::newRow("calculate") << "Button1" << "Výpočet";
-    QTest::newRow("assignment") << "Button2" << "Zadání";
-    QTest::newRow("listing") << "CheckBox2" << "Celý program";
-    QTest::newRow("once") << "RadioButton1" << "Jednorázově";
-    QTest::newRow("in years") << "RadioButton7" << "Rocích";
-    QTest::newRow("chart") << "Image1" << "Graf růstu úspor";
-    QTest::newRow("text panel") << "Memo1" << "Zadání a výpis programu";
+    QTest::addColumn<QAccessible::Role>("role");
+    QTest::newRow("deposit") << "Edit1" << "Vklad" << QAccessible::EditableText;
+    QTest::newRow("rate") << "Edit2" << "Výše ročního úroku v %" << QAccessible::EditableText;
+    QTest::newRow("length") << "Edit3" << "Délka spoření" << QAccessible::EditableText;
+    QTest::newRow("result") << "Edit7" << "Vypočítaná cílová částka:" << QAccessible::EditableText;
+    QTest::newRow("calculate") << "Button1" << "Výpočet" << QAccessible::Button;
+    QTest::newRow("assignment") << "Button2" << "Zadání" << QAccessible::Button;
+    QTest::newRow("listing") << "CheckBox2" << "Celý program" << QAccessible::CheckBox;
+    QTest::newRow("once") << "RadioButton1" << "Jednorázově" << QAccessible::RadioButton;
+    QTest::newRow("in years") << "RadioButton7" << "Rocích" << QAccessible::RadioButton;
+    QTest::newRow("chart") << "Image1" << "Graf růstu úspor" << QAccessible::Graphic;
+    QTest::newRow("text panel") << "Memo1" << "Zadání a výpis programu" << QAccessible::EditableText;
 }
 
 void TestWindow::accessibleNames()
 {
     QFETCH(QString, name);
     QFETCH(QString, announced);
+    QFETCH(QAccessible::Role, role);
     WindowFixture window;
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(Component(name));
     QVERIFY(accessible);
     QCOMPARE(accessible->text(QAccessible::Name), announced);
+    QCOMPARE(accessible->role(), role);
 }
 
 void TestWindow::mainWindowIsAnnouncedAsAWindow()
