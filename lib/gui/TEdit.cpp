@@ -39,14 +39,10 @@ bool IsModifierOnly(int key)
 
 QString BalloonMarkup()
 {
-    return QStringLiteral("<b>%1</b><br>%2").arg(TEdit::BalloonTitle.toHtmlEscaped(),
-                                                    TEdit::BalloonText.toHtmlEscaped());
+    return QStringLiteral("<b>Nepřijatelný znak</b><br>Sem lze zadat pouze číslo.");
 }
 
 } // namespace
-
-const QString TEdit::BalloonTitle = QStringLiteral("Nepřijatelný znak");
-const QString TEdit::BalloonText = QStringLiteral("Sem lze zadat pouze číslo.");
 
 TEdit::TEdit(QWidget* parent) : QLineEdit(parent), hint_(new ::Hint(this))
 {

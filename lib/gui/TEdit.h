@@ -13,8 +13,6 @@ class TEdit : public QLineEdit {
     Q_PROPERTY(bool NumbersOnly READ NumbersOnly WRITE SetNumbersOnly)
 public:
     static constexpr int BalloonHideMs = 4000;
-    static const QString BalloonTitle;
-    static const QString BalloonText;
 
     explicit TEdit(QWidget* parent = nullptr);
 
