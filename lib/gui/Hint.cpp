@@ -4,13 +4,35 @@
 #include <QToolTip>
 #include <QWidget>
 
-bool Hint::HandleEvent(QWidget* control, QEvent* event) const
+Hint::Hint(QWidget* control) : QObject(control), control_(control)
 {
-    if (event->type() != QEvent::ToolTip)
+    control->installEventFilter(this);
+}
+
+void Hint::SetText(const QString& text)
+{
+    text_ = text;
+    Describe();
+}
+
+void Hint::SetShow(bool show)
+{
+    show_ = show;
+    Describe();
+}
+
+void Hint::Describe()
+{
+    control_->setAccessibleDescription(show_ ? text_ : QString());
+}
+
+bool Hint::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != control_ || event->type() != QEvent::ToolTip)
         return false;
     const auto* help = static_cast<QHelpEvent*>(event);
-    if (show && !text.isEmpty())
-        QToolTip::showText(help->globalPos(), text, control, QRect(), HintHidePauseMs);
+    if (show_ && !text_.isEmpty())
+        QToolTip::showText(help->globalPos(), text_, control_, QRect(), HintHidePauseMs);
     else
         QToolTip::hideText();
     event->accept();

@@ -19,11 +19,17 @@ ProgressWindow::ProgressWindow(QWidget* owner, std::int64_t totalSteps)
       totalSteps_(std::max<std::int64_t>(1, totalSteps))
 {
     setObjectName(QStringLiteral("ProgressWindow"));
-    setWindowTitle(QStringLiteral("Výpočet úrokování"));
+    setWindowTitle(QStringLiteral("Průběh výpočtu"));
+    // A window does not inherit its owner's font, and the application's
+    // default is not the one the main window uses.
+    if (owner)
+        setFont(owner->font());
     auto* layout = new QVBoxLayout(this);
     auto* label = new QLabel(QStringLiteral("Probíhá výpočet…"), this);
     bar_ = new QProgressBar(this);
     bar_->setRange(0, BarRange);
+    // Czech sets the per cent sign off by a space that never breaks the line.
+    bar_->setFormat(QStringLiteral("%p\u00A0%"));
     bar_->setAccessibleName(QStringLiteral("Průběh výpočtu"));
     label->setBuddy(bar_);
     stopButton_ = new QPushButton(QStringLiteral("Přerušit"), this);
@@ -32,8 +38,21 @@ ProgressWindow::ProgressWindow(QWidget* owner, std::int64_t totalSteps)
     layout->addWidget(label);
     layout->addWidget(bar_);
     layout->addWidget(stopButton_, 0, Qt::AlignRight);
-    setMinimumWidth(320);
+    // Nothing in the window gains from more room, and window managers that
+    // ignore the missing maximise button still offer none for a window that
+    // cannot grow.
+    const QSize hint = sizeHint();
+    setFixedSize(std::max(320, hint.width()), hint.height());
     connect(stopButton_, &QPushButton::clicked, this, &ProgressWindow::reject);
+}
+
+void ProgressWindow::showEvent(QShowEvent* event)
+{
+    // The style draws the focus frame only in windows where the focus has
+    // moved by keyboard; a run started by a mouse click would open with
+    // "Přerušit" focused but unmarked, and Space pressing it unseen.
+    setAttribute(Qt::WA_KeyboardFocusChange);
+    QDialog::showEvent(event);
 }
 
 void ProgressWindow::SetStepsDone(std::int64_t stepsDone)

@@ -23,6 +23,9 @@ public:
 public slots:
     void reject() override;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     QProgressBar* bar_;
     QPushButton* stopButton_;

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QToolTip>
 
 namespace {
 
@@ -19,17 +20,32 @@ bool IsTypedNonDigit(const QString& text)
     return false;
 }
 
-} // namespace
-
-TEdit::TEdit(QWidget* parent) : QLineEdit(parent)
+bool IsModifierOnly(int key)
 {
+    switch (key) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Meta:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_CapsLock:
+    case Qt::Key_NumLock:
+    case Qt::Key_ScrollLock:
+        return true;
+    default:
+        return false;
+    }
 }
 
-bool TEdit::event(QEvent* event)
+QString BalloonMarkup()
 {
-    if (hint_.HandleEvent(this, event))
-        return true;
-    return QLineEdit::event(event);
+    return QStringLiteral("<b>Nepřijatelný znak</b><br>Sem lze zadat pouze číslo.");
+}
+
+} // namespace
+
+TEdit::TEdit(QWidget* parent) : QLineEdit(parent), hint_(new ::Hint(this))
+{
 }
 
 void TEdit::keyPressEvent(QKeyEvent* event)
@@ -37,9 +53,13 @@ void TEdit::keyPressEvent(QKeyEvent* event)
     const bool shortcut = event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier);
     if (numbersOnly_ && !shortcut && !isReadOnly() && IsTypedNonDigit(event->text())) {
         event->accept();
-        QApplication::beep();
+        Refuse();
         return;
     }
+    // Shift alone must leave the balloon up: on some layouts the digits
+    // themselves need it.
+    if (!IsModifierOnly(event->key()))
+        HideBalloon();
     QLineEdit::keyPressEvent(event);
 }
 
@@ -56,8 +76,26 @@ void TEdit::inputMethodEvent(QInputMethodEvent* event)
         QInputMethodEvent filtered(event->preeditString(), event->attributes());
         filtered.setCommitString(QString(), event->replacementStart(), event->replacementLength());
         QLineEdit::inputMethodEvent(&filtered);
-        QApplication::beep();
+        Refuse();
         return;
     }
+    if (!event->commitString().isEmpty())
+        HideBalloon();
     QLineEdit::inputMethodEvent(event);
+}
+
+void TEdit::Refuse()
+{
+    QApplication::beep();
+    // A tool tip window is what screen readers announce; placed under the
+    // caret it points at where the character would have gone.
+    const QPoint caret = mapToGlobal(cursorRect().bottomLeft());
+    QToolTip::showText(caret, BalloonMarkup(), this, QRect(), BalloonHideMs);
+}
+
+void TEdit::HideBalloon()
+{
+    // Only our own balloon: a hint that happens to be up is not ours to hide.
+    if (QToolTip::isVisible() && QToolTip::text() == BalloonMarkup())
+        QToolTip::hideText();
 }

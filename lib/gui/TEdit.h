@@ -6,27 +6,32 @@
 
 // A one-line edit box. With NumbersOnly it refuses typed characters other
 // than the digits 0 to 9, while pasted, dropped and program-set text passes
-// unfiltered; a validator would filter those too.
+// unfiltered; a validator would filter those too. A refused character is
+// explained in a balloon at the caret.
 class TEdit : public QLineEdit {
     Q_OBJECT
     Q_PROPERTY(bool NumbersOnly READ NumbersOnly WRITE SetNumbersOnly)
 public:
+    static constexpr int BalloonHideMs = 4000;
+
     explicit TEdit(QWidget* parent = nullptr);
 
     bool NumbersOnly() const { return numbersOnly_; }
     void SetNumbersOnly(bool numbersOnly) { numbersOnly_ = numbersOnly; }
 
-    QString Hint() const { return hint_.text; }
-    void SetHint(const QString& hint) { hint_.text = hint; }
-    bool ShowHint() const { return hint_.show; }
-    void SetShowHint(bool show) { hint_.show = show; }
+    QString Hint() const { return hint_->Text(); }
+    void SetHint(const QString& hint) { hint_->SetText(hint); }
+    bool ShowHint() const { return hint_->Show(); }
+    void SetShowHint(bool show) { hint_->SetShow(show); }
 
 protected:
-    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
 
 private:
+    void Refuse();
+    void HideBalloon();
+
     bool numbersOnly_ = false;
-    ::Hint hint_;
+    ::Hint* hint_;
 };

@@ -1,10 +1,25 @@
 #include "gui/TImage.h"
 
+#include <QAccessibleWidget>
 #include <QPaintEvent>
 #include <QPainter>
 
-TImage::TImage(QWidget* parent) : QWidget(parent)
+namespace {
+
+// A bare QWidget is announced as a filler; the chart is a picture.
+QAccessibleInterface* CreateImageAccessible(const QString& className, QObject* object)
 {
+    if (className == QLatin1String(TImage::staticMetaObject.className()) && object && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Graphic);
+    return nullptr;
+}
+
+} // namespace
+
+TImage::TImage(QWidget* parent) : QWidget(parent), hint_(new ::Hint(this))
+{
+    // Installing the same factory again adds nothing.
+    QAccessible::installFactory(CreateImageAccessible);
 }
 
 TImage::~TImage() = default;
@@ -30,13 +45,6 @@ void TImage::PictureChanged()
         return;
     repaintPending_ = true;
     update();
-}
-
-bool TImage::event(QEvent* event)
-{
-    if (hint_.HandleEvent(this, event))
-        return true;
-    return QWidget::event(event);
 }
 
 void TImage::paintEvent(QPaintEvent* event)

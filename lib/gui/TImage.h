@@ -22,21 +22,19 @@ public:
 
     TCanvas& Canvas();
 
-    QString Hint() const { return hint_.text; }
-    void SetHint(const QString& hint) { hint_.text = hint; }
-    bool ShowHint() const { return hint_.show; }
-    void SetShowHint(bool show) { hint_.show = show; }
+    QString Hint() const { return hint_->Text(); }
+    void SetHint(const QString& hint) { hint_->SetText(hint); }
+    bool ShowHint() const { return hint_->Show(); }
+    void SetShowHint(bool show) { hint_->SetShow(show); }
 
 protected:
-    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
-
-    QImage picture_;
 
 private:
     void PictureChanged();
 
-    ::Hint hint_;
+    QImage picture_;
+    ::Hint* hint_;
     std::unique_ptr<TCanvas> canvas_;
     bool repaintPending_ = false;
 };

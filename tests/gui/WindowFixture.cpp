@@ -1,6 +1,7 @@
 #include "WindowFixture.h"
 
 #include "Unit1.h"
+#include "gui/ProgressWindow.h"
 #include "gui/TApplication.h"
 
 #include <QAbstractButton>
@@ -65,4 +66,18 @@ void ErrorBoxWatcher::Poll()
         ok->click();
     else
         box->close();
+}
+
+void WhenProgressWindowOpens(std::function<void(ProgressWindow*)> action)
+{
+    auto* poll = new QTimer(qApp);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, action] {
+        auto* window = Form1 ? Form1->findChild<ProgressWindow*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+        if (window && window->isVisible()) {
+            poll->stop();
+            poll->deleteLater();
+            action(window);
+        }
+    });
+    poll->start(10);
 }

@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
+#include <functional>
 #include <optional>
 
 // Creates the main window the way start-up does, in a working directory of
@@ -60,3 +61,9 @@ private:
     int keepOpenMs_;
     QElapsedTimer openFor_;
 };
+
+class ProgressWindow;
+
+// Runs `action` once the main window's progress window is open; polls from
+// the event loop that a long calculation serves.
+void WhenProgressWindowOpens(std::function<void(ProgressWindow*)> action);

@@ -6,6 +6,8 @@
 #include "gui/ProgressWindow.h"
 
 #include <QElapsedTimer>
+#include <QProgressBar>
+#include <QStyleOptionButton>
 #include <QPushButton>
 
 #include <cmath>
@@ -26,6 +28,10 @@ private slots:
     void stopsOnRequest();
     void mainWindowTakesNoInput();
     void closingMainWindowStopsAndCloses();
+    void windowSettings();
+    void percentageInCzech_data();
+    void percentageInCzech();
+    void stopButtonShowsFocusFrameFromTheStart();
 
 private:
     struct Run {
@@ -37,7 +43,6 @@ private:
     // Runs up to `total` steps of busy work, or until `limitMs` has passed.
     static Run Loop(std::int64_t total, qint64 limitMs = 20000);
     static ProgressWindow* OpenProgressWindow();
-    static void WhenWindowOpens(std::function<void(ProgressWindow*)> action);
 };
 
 TestCalculationProgress::Run TestCalculationProgress::Loop(std::int64_t total, qint64 limitMs)
@@ -66,19 +71,6 @@ ProgressWindow* TestCalculationProgress::OpenProgressWindow()
     return Form1->findChild<ProgressWindow*>(QString(), Qt::FindDirectChildrenOnly);
 }
 
-void TestCalculationProgress::WhenWindowOpens(std::function<void(ProgressWindow*)> action)
-{
-    auto* poll = new QTimer(qApp);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, action] {
-        if (ProgressWindow* window = OpenProgressWindow(); window && window->isVisible()) {
-            poll->stop();
-            poll->deleteLater();
-            action(window);
-        }
-    });
-    poll->start(20);
-}
-
 void TestCalculationProgress::shortRunServesNothing()
 {
     WindowFixture window;
@@ -101,7 +93,7 @@ void TestCalculationProgress::longRunOpensWindowAndKeepsTimersGoing()
     clock.start();
     qint64 openedAt = -1;
     QString label;
-    WhenWindowOpens([&](ProgressWindow* progress) {
+    WhenProgressWindowOpens([&](ProgressWindow* progress) {
         openedAt = clock.elapsed();
         label = progress->findChild<QLabel*>()->text();
     });
@@ -128,7 +120,7 @@ void TestCalculationProgress::stopsOnRequest()
     WindowFixture window;
     QElapsedTimer clock;
     qint64 requestedAt = -1;
-    WhenWindowOpens([&](ProgressWindow* progress) {
+    WhenProgressWindowOpens([&](ProgressWindow* progress) {
         QCOMPARE(progress->StopButton()->text(), QString("Přerušit"));
         requestedAt = clock.elapsed();
         switch (how) {
@@ -154,7 +146,7 @@ void TestCalculationProgress::mainWindowTakesNoInput()
 {
     WindowFixture window;
     Form1->Memo1->SetText("edited");
-    WhenWindowOpens([&](ProgressWindow* progress) {
+    WhenProgressWindowOpens([&](ProgressWindow* progress) {
         // "Zadání" would reload the assignment over the edit.
         QTest::mouseClick(Form1->Button2, Qt::LeftButton);
         QTest::keyClick(Form1->Memo1, Qt::Key_X);
@@ -172,11 +164,93 @@ void TestCalculationProgress::mainWindowTakesNoInput()
 void TestCalculationProgress::closingMainWindowStopsAndCloses()
 {
     WindowFixture window;
-    WhenWindowOpens([&](ProgressWindow*) { Form1->close(); });
+    WhenProgressWindowOpens([&](ProgressWindow*) { Form1->close(); });
     const Run run = Loop(std::int64_t(1) << 40, 10000);
     QVERIFY(run.stopped);
     QVERIFY2(Form1->isVisible(), "the window closes once the loop has returned, not inside it");
     QTRY_VERIFY_WITH_TIMEOUT(!Form1->isVisible(), 1000);
+}
+
+void TestCalculationProgress::windowSettings()
+{
+    WindowFixture window;
+    ProgressWindow progress(Form1, 100);
+    progress.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&progress));
+
+    // The main window's font, in the window and in what it holds.
+    QCOMPARE(progress.font(), Form1->font());
+    for (const QWidget* child : progress.findChildren<QWidget*>())
+        QCOMPARE(QFontInfo(child->font()).pixelSize(), QFontInfo(Form1->font()).pixelSize());
+    QCOMPARE(QFontInfo(progress.StopButton()->font()).family(), QFontInfo(Form1->font()).family());
+
+    // A dialog with a close button only, under a title of its own.
+    const Qt::WindowFlags flags = progress.windowFlags();
+    QCOMPARE(flags & Qt::WindowType_Mask, Qt::Dialog);
+    QVERIFY(flags & Qt::WindowCloseButtonHint);
+    QVERIFY(flags & Qt::WindowTitleHint);
+    QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
+    QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+    QCOMPARE(progress.minimumSize(), progress.maximumSize());
+    QVERIFY(progress.width() >= progress.sizeHint().width() && progress.height() >= progress.sizeHint().height());
+    QCOMPARE(progress.windowTitle(), QString("Průběh výpočtu"));
+    QVERIFY(progress.windowTitle() != Form1->windowTitle());
+}
+
+void TestCalculationProgress::percentageInCzech_data()
+{
+    QTest::addColumn<qint64>("total");
+    QTest::addColumn<qint64>("done");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("start") << qint64(100) << qint64(0) << QString("0\u00A0%");
+    QTest::newRow("29 of 100") << qint64(100) << qint64(29) << QString("29\u00A0%");
+    QTest::newRow("half of the longest run") << qint64(2147483647) << qint64(1073741824) << QString("50\u00A0%");
+    QTest::newRow("done") << qint64(7) << qint64(7) << QString("100\u00A0%");
+}
+
+void TestCalculationProgress::percentageInCzech()
+{
+    QFETCH(qint64, total);
+    QFETCH(qint64, done);
+    QFETCH(QString, shown);
+    WindowFixture window;
+    ProgressWindow progress(Form1, total);
+    progress.SetStepsDone(done);
+    auto* bar = progress.findChild<QProgressBar*>();
+    QVERIFY(bar);
+    QVERIFY(bar->isTextVisible());
+    QCOMPARE(bar->text(), shown);
+}
+
+void TestCalculationProgress::stopButtonShowsFocusFrameFromTheStart()
+{
+    WindowFixture window;
+    // The run starts from a mouse click, so no window has seen a Tab yet.
+    QTest::mouseClick(Form1->Button2, Qt::LeftButton);
+    bool focused = false;
+    QStyle::State state;
+    QImage shownButton;
+    QImage unmarkedButton;
+    WhenProgressWindowOpens([&](ProgressWindow* progress) {
+        QPushButton* stop = progress->StopButton();
+        // Shown, the window is activated and hands the focus to its button.
+        focused = QTest::qWaitFor([stop] { return stop->hasFocus(); }, 2000);
+        QStyleOptionButton option;
+        option.initFrom(stop);
+        state = option.state;
+        // The frame shows in what is painted, not just in the style's state.
+        shownButton = stop->grab().toImage();
+        progress->setAttribute(Qt::WA_KeyboardFocusChange, false);
+        unmarkedButton = stop->grab().toImage();
+        stop->click();
+    });
+    const Run run = Loop(std::int64_t(1) << 40, 10000);
+    QVERIFY(run.stopped);
+    QVERIFY(focused);
+    QVERIFY(state & QStyle::State_HasFocus);
+    QVERIFY(state & QStyle::State_KeyboardFocusChange);
+    QVERIFY(!shownButton.isNull());
+    QVERIFY2(shownButton != unmarkedButton, "the focused button looks the same with and without its frame");
 }
 
 SPORENI_TEST_MAIN(TestCalculationProgress)

@@ -24,28 +24,11 @@ private slots:
     void resultsDoNotDependOnTheProgressWindow();
     void noSecondCalculationDuringARun();
     void closingTheWindowDuringARunEndsIt();
-
-private:
-    static void WhenProgressWindowOpens(std::function<void(ProgressWindow*)> action);
 };
 
 void TestLongCalculation::cleanup()
 {
     CalculationProgress::OpenAfterMs = 300;
-}
-
-void TestLongCalculation::WhenProgressWindowOpens(std::function<void(ProgressWindow*)> action)
-{
-    auto* poll = new QTimer(qApp);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, action] {
-        auto* window = Form1->findChild<ProgressWindow*>(QString(), Qt::FindDirectChildrenOnly);
-        if (window && window->isVisible()) {
-            poll->deleteLater();
-            poll->stop();
-            action(window);
-        }
-    });
-    poll->start(10);
 }
 
 void TestLongCalculation::stoppedRunLeavesNoResult_data()

@@ -14,7 +14,7 @@ class TestResources : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
-    void windowIconOffersItsTwoSizes();
+    void windowIconOffersItsSizes();
     void pictures_data();
     void pictures();
     void iconDirectories_data();
@@ -46,13 +46,17 @@ void TestResources::initTestCase()
     Q_INIT_RESOURCE(sporeni);
 }
 
-void TestResources::windowIconOffersItsTwoSizes()
+void TestResources::windowIconOffersItsSizes()
 {
-    // Loaded the way the window's layout loads it.
+    // Loaded the way the window's layout loads it: the title bar and the task
+    // switcher pick the size they need, without scaling a neighbour.
     const QIcon icon(QStringLiteral(":/icons/window.ico"));
     QList<QSize> sizes = icon.availableSizes();
     std::sort(sizes.begin(), sizes.end(), [](QSize a, QSize b) { return a.width() < b.width(); });
-    QCOMPARE(sizes, (QList<QSize>{QSize(16, 16), QSize(32, 32)}));
+    QCOMPARE(sizes, (QList<QSize>{QSize(16, 16), QSize(24, 24), QSize(32, 32), QSize(48, 48), QSize(64, 64),
+                                  QSize(256, 256)}));
+    QCOMPARE(icon.pixmap(QSize(64, 64)).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
+             readImage(QStringLiteral(":/icons/window.ico"), 1));
 }
 
 void TestResources::pictures_data()
@@ -61,8 +65,11 @@ void TestResources::pictures_data()
     QTest::addColumn<int>("index");
     QTest::addColumn<int>("size");
 
-    QTest::newRow("window icon 16") << QStringLiteral(":/icons/window.ico") << 0 << 16;
-    QTest::newRow("window icon 32") << QStringLiteral(":/icons/window.ico") << 1 << 32;
+    int windowIndex = 0;
+    for (int size : {256, 64, 48, 32, 24, 16}) {
+        QTest::newRow(("window icon " + QByteArray::number(size)).constData())
+            << QStringLiteral(":/icons/window.ico") << windowIndex++ << size;
+    }
     QTest::newRow("application icon in the resources") << QStringLiteral(":/icons/app.png") << 0 << 256;
     for (int size : {16, 24, 32, 48, 256}) {
         const QByteArray name = "app-" + QByteArray::number(size) + ".png";
@@ -143,7 +150,8 @@ void TestResources::iconDirectories_data()
     QTest::addColumn<std::vector<IconEntry>>("entries");
 
     QTest::newRow("window icon") << QStringLiteral(":/icons/window.ico")
-                                 << std::vector<IconEntry>{{16, 32, false}, {32, 32, false}};
+                                 << std::vector<IconEntry>{{256, 32, true}, {64, 32, false}, {48, 32, false},
+                                                           {32, 32, false}, {24, 32, false}, {16, 32, false}};
     QTest::newRow("application icon")
         << sourceFile("res/icons/app.ico")
         << std::vector<IconEntry>{{256, 32, true}, {48, 32, false}, {32, 32, false}, {24, 32, false}, {16, 32, false}};
@@ -216,8 +224,12 @@ void TestResources::windowAndApplicationPicturesDiffer_data()
 {
     QTest::addColumn<int>("index");
     QTest::addColumn<int>("size");
-    QTest::newRow("16") << 0 << 16;
-    QTest::newRow("32") << 1 << 32;
+    // The window icon's images from the largest; the application has no 64.
+    QTest::newRow("256") << 0 << 256;
+    QTest::newRow("48") << 2 << 48;
+    QTest::newRow("32") << 3 << 32;
+    QTest::newRow("24") << 4 << 24;
+    QTest::newRow("16") << 5 << 16;
 }
 
 void TestResources::windowAndApplicationPicturesDiffer()

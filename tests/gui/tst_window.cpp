@@ -43,14 +43,44 @@ private slots:
     void startUpWithoutAssignmentShowsBoxFirst();
     void accessibleNames_data();
     void accessibleNames();
+    void mainWindowIsAnnouncedAsAWindow();
+    void refusedCharacterShowsBalloon_data();
+    void refusedCharacterShowsBalloon();
+    void balloonHidesAfterItsTime();
+    void balloonHidesAtNextAcceptedKey_data();
+    void balloonHidesAtNextAcceptedKey();
+    void noBalloonForPastedOrProgramText_data();
+    void noBalloonForPastedOrProgramText();
 
 private:
     static QWidget* Component(const QString& name);
+    static void Type(QWidget* control, const QString& text, int key = Qt::Key_unknown,
+                     Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    static QWidget* ShownToolTip();
 };
 
 QWidget* TestWindow::Component(const QString& name)
 {
     return Form1->findChild<QWidget*>(name);
+}
+
+void TestWindow::Type(QWidget* control, const QString& text, int key, Qt::KeyboardModifiers modifiers)
+{
+    // QTest::keyClicks knows Latin-1 only; a key event carries any text.
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+    QApplication::sendEvent(control, &press);
+    QApplication::sendEvent(control, &release);
+}
+
+// The tool tip window as the accessibility bus sees it: a window of its own.
+QWidget* TestWindow::ShownToolTip()
+{
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->windowType() == Qt::ToolTip && window->isVisible())
+            return window;
+    }
+    return nullptr;
 }
 
 void TestWindow::components_data()
@@ -279,13 +309,8 @@ void TestWindow::numberBoxesRefuseTypedNonDigits()
     auto* edit = qobject_cast<TEdit*>(Component(box));
     edit->clear();
     edit->setFocus();
-    for (const QChar c : typed) {
-        // QTest::keyClicks knows Latin-1 only; a key event carries any text.
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(edit, &press);
-        QApplication::sendEvent(edit, &release);
-    }
+    for (const QChar c : typed)
+        Type(edit, QString(c));
     QCOMPARE(edit->text(), result);
 
     // An input method's commit string obeys the same rule.
@@ -369,6 +394,20 @@ void TestWindow::hintsOnExactlyFiveControls()
     }
     QToolTip::hideText();
     QCOMPARE(QApplication::style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay), 500);
+
+    // A screen reader reads the hint as the control's description.
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);
+    QVERIFY(accessible);
+    QCOMPARE(accessible->text(QAccessible::Description), hint);
+
+    // A hint that is not shown is not described either.
+    if (auto* edit = qobject_cast<TEdit*>(control)) {
+        edit->SetShowHint(false);
+        QCOMPARE(accessible->text(QAccessible::Description), QString());
+        QCOMPARE(edit->Hint(), hint);
+        edit->SetShowHint(true);
+        QCOMPARE(accessible->text(QAccessible::Description), hint);
+    }
 }
 
 void TestWindow::hintHidesAfterItsPause()
@@ -517,9 +556,13 @@ void TestWindow::startUpWithoutAssignmentShowsBoxFirst()
     QCOMPARE(Form1->Width(), 800);
     QCOMPARE(Form1->Height(), 600);
     QCOMPARE(Form1->Memo1->Text(), QString("Memo1"));
-    for (TEdit* edit : {Form1->Edit1, Form1->Edit2, Form1->Edit3, Form1->Edit7}) {
-        QVERIFY(!edit->ShowHint());
-        QVERIFY(edit->Hint().isEmpty());
+    for (QWidget* control : std::initializer_list<QWidget*>{Form1->Edit1, Form1->Edit2, Form1->Edit3, Form1->Edit7,
+                                                            Form1->Image1}) {
+        if (auto* edit = qobject_cast<TEdit*>(control)) {
+            QVERIFY(!edit->ShowHint());
+            QVERIFY(edit->Hint().isEmpty());
+        }
+        QCOMPARE(QAccessible::queryAccessibleInterface(control)->text(QAccessible::Description), QString());
     }
     QVERIFY(!Form1->Image1->ShowHint());
     QVERIFY(Form1->Edit7->isReadOnly());
@@ -535,25 +578,193 @@ void TestWindow::accessibleNames_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("announced");
-    QTest::newRow("deposit") << "Edit1" << "Vklad";
-    QTest::newRow("rate") << "Edit2" << "Výše ročního úroku v %";
-    QTest::newRow("length") << "Edit3" << "Délka spoření";
-    QTest::newRow("result") << "Edit7" << "Vypočítaná cílová částka:";
-    QTest::newRow("calculate") << "Button1" << "Výpočet";
-    QTest::newRow("assignment") << "Button2" << "Zadání";
-    QTest::newRow("listing") << "CheckBox2" << "Celý program";
-    QTest::newRow("once") << "RadioButton1" << "Jednorázově";
-    QTest::newRow("in years") << "RadioButton7" << "Rocích";
+    QTest::addColumn<QAccessible::Role>("role");
+    QTest::newRow("deposit") << "Edit1" << "Vklad" << QAccessible::EditableText;
+    QTest::newRow("rate") << "Edit2" << "Výše ročního úroku v %" << QAccessible::EditableText;
+    QTest::newRow("length") << "Edit3" << "Délka spoření" << QAccessible::EditableText;
+    QTest::newRow("result") << "Edit7" << "Vypočítaná cílová částka:" << QAccessible::EditableText;
+    QTest::newRow("calculate") << "Button1" << "Výpočet" << QAccessible::Button;
+    QTest::newRow("assignment") << "Button2" << "Zadání" << QAccessible::Button;
+    QTest::newRow("listing") << "CheckBox2" << "Celý program" << QAccessible::CheckBox;
+    QTest::newRow("once") << "RadioButton1" << "Jednorázově" << QAccessible::RadioButton;
+    QTest::newRow("in years") << "RadioButton7" << "Rocích" << QAccessible::RadioButton;
+    QTest::newRow("chart") << "Image1" << "Graf růstu úspor" << QAccessible::Graphic;
+    QTest::newRow("text panel") << "Memo1" << "Zadání a výpis programu" << QAccessible::EditableText;
 }
 
 void TestWindow::accessibleNames()
 {
     QFETCH(QString, name);
     QFETCH(QString, announced);
+    QFETCH(QAccessible::Role, role);
     WindowFixture window;
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(Component(name));
     QVERIFY(accessible);
     QCOMPARE(accessible->text(QAccessible::Name), announced);
+    QCOMPARE(accessible->role(), role);
+}
+
+void TestWindow::mainWindowIsAnnouncedAsAWindow()
+{
+    WindowFixture window;
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(Form1);
+    QVERIFY(accessible);
+    // A screen reader announces the title of a window that becomes active
+    // only for the window role.
+    QCOMPARE(accessible->role(), QAccessible::Window);
+    QCOMPARE(accessible->text(QAccessible::Name), QString("Výpočet úrokování"));
+    QVERIFY(accessible->state().active);
+    QCOMPARE(accessible->parent()->role(), QAccessible::Application);
+
+    // The controls are still reached through the window.
+    QAccessibleInterface* edit = QAccessible::queryAccessibleInterface(Form1->Edit1);
+    QVERIFY(accessible->indexOfChild(edit) >= 0);
+    QCOMPARE(edit->parent()->object(), Form1);
+    QCOMPARE(edit->role(), QAccessible::EditableText);
+}
+
+void TestWindow::refusedCharacterShowsBalloon_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("composed");
+    QTest::newRow("letter") << "Edit1" << "a" << false;
+    QTest::newRow("decimal comma") << "Edit2" << "," << false;
+    QTest::newRow("minus") << "Edit3" << "-" << false;
+    QTest::newRow("space") << "Edit1" << " " << false;
+    QTest::newRow("from an input method") << "Edit2" << "ž" << true;
+}
+
+void TestWindow::refusedCharacterShowsBalloon()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, typed);
+    QFETCH(bool, composed);
+    WindowFixture window;
+    auto* edit = qobject_cast<TEdit*>(Component(box));
+    edit->setText("25");
+    edit->setFocus();
+    edit->setCursorPosition(1);
+    QTRY_VERIFY(!ShownToolTip());
+
+    if (composed) {
+        QInputMethodEvent event;
+        event.setCommitString(typed);
+        QApplication::sendEvent(edit, &event);
+    } else {
+        Type(edit, typed);
+    }
+    // Refused as before: the text and the caret stay.
+    QCOMPARE(edit->text(), QString("25"));
+    QCOMPARE(edit->cursorPosition(), 1);
+
+    QWidget* balloon = ShownToolTip();
+    QVERIFY(balloon);
+    QVERIFY(QToolTip::isVisible());
+    // What a screen reader gets from the tool tip window.
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(balloon);
+    QVERIFY(accessible);
+    const QString read = accessible->text(QAccessible::Name);
+    QVERIFY2(read.contains("Nepřijatelný znak") && read.contains("Sem lze zadat pouze číslo."), qPrintable(read));
+    QVERIFY2(!read.contains('<'), qPrintable(read));
+
+    // At the box, just under the caret.
+    const QPoint caret = edit->mapToGlobal(edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().bottomLeft());
+    const QRect at = balloon->frameGeometry();
+    QVERIFY2(at.top() >= caret.y() - 2 && at.top() <= caret.y() + 40,
+             qPrintable(QString("balloon at %1,%2, caret %3,%4").arg(at.x()).arg(at.y()).arg(caret.x()).arg(caret.y())));
+    QVERIFY(at.left() >= caret.x() - 8 && at.left() <= caret.x() + 40);
+    QToolTip::hideText();
+}
+
+void TestWindow::balloonHidesAfterItsTime()
+{
+    WindowFixture window;
+    Form1->Edit1->setFocus();
+    Type(Form1->Edit1, "x");
+    QElapsedTimer shown;
+    shown.start();
+    QVERIFY(ShownToolTip());
+    QTest::qWait(TEdit::BalloonHideMs - 1000);
+    // A loaded machine may oversleep; the balloon must still be up until its time.
+    if (shown.elapsed() < TEdit::BalloonHideMs - 200)
+        QVERIFY(ShownToolTip());
+    QTRY_VERIFY_WITH_TIMEOUT(!ShownToolTip(), 2500);
+    QCOMPARE(Form1->Edit1->text(), QString("10"));
+}
+
+void TestWindow::balloonHidesAtNextAcceptedKey_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("stays");
+    QTest::addColumn<QString>("result");
+    QTest::newRow("digit") << "5" << int(Qt::Key_5) << false << "105";
+    QTest::newRow("Backspace") << QString(QChar(8)) << int(Qt::Key_Backspace) << false << "1";
+    QTest::newRow("arrow") << "" << int(Qt::Key_Left) << false << "10";
+    QTest::newRow("another refused character") << "." << int(Qt::Key_Period) << true << "10";
+    QTest::newRow("Shift alone") << "" << int(Qt::Key_Shift) << true << "10";
+}
+
+void TestWindow::balloonHidesAtNextAcceptedKey()
+{
+    QFETCH(QString, text);
+    QFETCH(int, key);
+    QFETCH(bool, stays);
+    QFETCH(QString, result);
+    WindowFixture window;
+    TEdit* edit = Form1->Edit1;
+    edit->setFocus();
+    edit->end(false);
+    Type(edit, "a", Qt::Key_A);
+    QVERIFY(ShownToolTip());
+    Type(edit, text, key);
+    QCOMPARE(edit->text(), result);
+    if (stays) {
+        QTest::qWait(500);
+        QVERIFY(ShownToolTip());
+    } else {
+        // A tool tip takes a moment to fade.
+        QTRY_VERIFY_WITH_TIMEOUT(!ShownToolTip(), 1000);
+    }
+    QToolTip::hideText();
+}
+
+void TestWindow::noBalloonForPastedOrProgramText_data()
+{
+    QTest::addColumn<QString>("route");
+    QTest::newRow("Ctrl+V") << "ctrl+v";
+    QTest::newRow("Shift+Insert") << "shift+insert";
+    QTest::newRow("paste()") << "paste";
+    QTest::newRow("set by the program") << "program";
+    QTest::newRow("typing into the result box") << "result box";
+}
+
+void TestWindow::noBalloonForPastedOrProgramText()
+{
+    QFETCH(QString, route);
+    WindowFixture window;
+    QTRY_VERIFY(!ShownToolTip());
+    QGuiApplication::clipboard()->setText("-2,5 Kč");
+    TEdit* edit = route == "result box" ? Form1->Edit7 : Form1->Edit2;
+    edit->clear();
+    edit->setFocus();
+    QString expected = "-2,5 Kč";
+    if (route == "ctrl+v") {
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    } else if (route == "shift+insert") {
+        QTest::keyClick(edit, Qt::Key_Insert, Qt::ShiftModifier);
+    } else if (route == "paste") {
+        edit->paste();
+    } else if (route == "program") {
+        edit->setText("-2,5 Kč");
+    } else {
+        Type(edit, "a", Qt::Key_A);
+        expected.clear();
+    }
+    QCOMPARE(edit->text(), expected);
+    QTest::qWait(50);
+    QVERIFY(!ShownToolTip());
 }
 
 SPORENI_TEST_MAIN(TestWindow)
