@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <utility>
 #include <vector>
 
 // Long calculations of each of the six modes through the real window (the
@@ -114,6 +116,39 @@ constexpr double DepositValue = 10;
 const char* const RateText = "1E-7";
 constexpr double RateValue = 1e-7;
 
+// Both clocks: the wall clock is what a user waits, the thread's processor
+// time leaves out the time the thread was not running at all, which on a
+// loaded machine is most of the noise.
+struct Timing {
+    std::vector<double> wallMs;
+    std::vector<double> cpuMs;
+};
+
+class Stopwatch {
+public:
+    Stopwatch()
+    {
+        wall_.start();
+        cpuStartNs_ = ThreadCpuNs();
+    }
+    void AddTo(Timing& timing) const
+    {
+        timing.cpuMs.push_back((ThreadCpuNs() - cpuStartNs_) / 1e6);
+        timing.wallMs.push_back(wall_.nsecsElapsed() / 1e6);
+    }
+
+private:
+    static double ThreadCpuNs()
+    {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return now.tv_sec * 1e9 + now.tv_nsec;
+    }
+
+    QElapsedTimer wall_;
+    double cpuStartNs_;
+};
+
 double Median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -143,8 +178,8 @@ int main(int argc, char* argv[])
     volatile double depositSource = DepositValue;
     volatile double rateSource = RateValue;
 
-    std::array<std::vector<double>, Modes.size()> windowMs;
-    std::array<std::vector<double>, Modes.size()> bareMs;
+    std::array<Timing, Modes.size()> windowTimes;
+    std::array<Timing, Modes.size()> bareTimes;
     for (int run = 0; run < runs; ++run) {
         for (std::size_t m = 0; m < Modes.size(); ++m) {
             const Mode& mode = Modes[m];
@@ -154,19 +189,17 @@ int main(int argc, char* argv[])
             double viaWindow = 0;
             double bare = 0;
             const auto timeWindow = [&] {
-                QElapsedTimer clock;
-                clock.start();
+                const Stopwatch stopwatch;
                 Form1->Button1->click();
-                windowMs[m].push_back(clock.nsecsElapsed() / 1e6);
+                stopwatch.AddTo(windowTimes[m]);
                 viaWindow = TargetAmount;
             };
             const auto timeBare = [&] {
-                QElapsedTimer clock;
-                clock.start();
+                const Stopwatch stopwatch;
                 const double deposit = depositSource;
                 const double start = mode.depositPeriod == Once ? deposit : 0;
                 bare = mode.bare(start, deposit, rateSource, modeSteps);
-                bareMs[m].push_back(clock.nsecsElapsed() / 1e6);
+                stopwatch.AddTo(bareTimes[m]);
             };
             // Alternating which goes first evens out a machine that speeds
             // up or slows down within a run.
@@ -186,11 +219,16 @@ int main(int argc, char* argv[])
     }
 
     std::printf("%ld steps a run (yearly crediting: %ld years), median of %d alternating runs\n", steps, years, runs);
-    std::printf("%-36s %12s %12s %7s\n", "mode", "window ms", "bare ms", "ratio");
-    for (std::size_t m = 0; m < Modes.size(); ++m) {
-        const double w = Median(windowMs[m]);
-        const double b = Median(bareMs[m]);
-        std::printf("%-36s %12.1f %12.1f %7.3f\n", Modes[m].name, w, b, w / b);
-    }
+    const auto table = [](const char* title, auto times) {
+        std::printf("\n%s\n%-36s %12s %12s %7s\n", title, "mode", "window ms", "bare ms", "ratio");
+        for (std::size_t m = 0; m < Modes.size(); ++m) {
+            const auto [window, bare] = times(m);
+            const double w = Median(window);
+            const double b = Median(bare);
+            std::printf("%-36s %12.1f %12.1f %7.3f\n", Modes[m].name, w, b, w / b);
+        }
+    };
+    table("thread processor time", [&](std::size_t m) { return std::pair(windowTimes[m].cpuMs, bareTimes[m].cpuMs); });
+    table("wall clock", [&](std::size_t m) { return std::pair(windowTimes[m].wallMs, bareTimes[m].wallMs); });
     return 0;
 }
