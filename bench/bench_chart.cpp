@@ -1,3 +1,5 @@
+#include "WindowFixture.h"
+
 #include "Unit1.h"
 
 #include "core/SavingsStep.h"
@@ -5,9 +7,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 
 // One compounding step alone against the same step followed by its chart
 // point, inside the bitmap and outside it.
@@ -18,7 +17,7 @@ namespace {
 // steps, with operands as real as any.
 void CompoundOnce()
 {
-    Balance = OnceYearlyCreditingStep(Balance, RatePercent);
+    Balance = StoreToDouble(OnceYearlyCreditingStep(Balance, RatePercent));
 }
 
 void StartCalculation(double balance, std::int32_t firstStep)
@@ -85,15 +84,8 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
     TApplication app(argc, argv);
-    QTemporaryDir workingDirectory;
-    QFile assignment(workingDirectory.filePath("uvod.txt"));
-    if (!assignment.open(QIODevice::WriteOnly))
-        return 1;
-    assignment.close();
-    QDir::setCurrent(workingDirectory.path());
-    Application->CreateForm(Form1);
     // Shown, so that drawing asks for repaints as it does in the program.
-    Form1->show();
+    WindowFixture window;
     QCoreApplication::processEvents();
 
     benchmark::RunSpecifiedBenchmarks();

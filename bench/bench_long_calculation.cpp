@@ -1,76 +1,234 @@
-#include "Unit1.h"
+#include "CalculationInputs.h"
+#include "WindowFixture.h"
 
-#include "core/SavingsStep.h"
+#include "Unit1.h"
+#include "core/SavingsLength.h"
 #include "gui/TApplication.h"
 
 #include <QElapsedTimer>
-#include <QFile>
-#include <QTemporaryDir>
-#include <QTest>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <utility>
+#include <vector>
 
-// A long calculation through the real window against the bare arithmetic
-// loop of the same length, side by side in one run:
+// Long calculations of each of the six modes through the real window (the
+// chart, the overflow test, the progress window that opens after a while and
+// the events it serves) against a bare loop of the same arithmetic, the two
+// runs alternating, the median of each:
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_long_calculation [steps] [runs]
-// The window's run includes the chart, the overflow checks and the progress
-// window that opens after a while.
+// With yearly crediting a step is a year, and the length is as many years as
+// the steps asked for, as far as a length in years can go.
+namespace {
+
+// The bare loops: each step's operations in extended precision and one store
+// of the rounded double, the floor that the calculation's loop can reach.
+// Written out here, apart from the program's code, so that they stay the
+// floor whatever that code does. What does not change from step to step the
+// compiler works out before the loop, as the calculation does.
+using BareLoop = double (*)(double balance, double deposit, double rate, long steps);
+
+[[gnu::noinline]] double BareOnceYearly(double balance, double, double rate, long steps)
+{
+    for (long i = 0; i < steps; ++i) {
+        long double t = static_cast<long double>(balance) * rate;
+        t = t / 100;
+        t = t + balance;
+        balance = static_cast<double>(t);
+    }
+    return balance;
+}
+
+[[gnu::noinline]] double BareOnceMonthly(double balance, double, double rate, long steps)
+{
+    for (long i = 0; i < steps; ++i) {
+        long double t = static_cast<long double>(balance) * rate;
+        t = t / 100;
+        t = t / 12;
+        t = t + balance;
+        balance = static_cast<double>(t);
+    }
+    return balance;
+}
+
+[[gnu::noinline]] double BareDepositYearly(double balance, double deposit, double rate, long steps)
+{
+    for (long i = 0; i < steps; ++i) {
+        long double t = static_cast<long double>(balance) + deposit;
+        long double f = static_cast<long double>(rate) / 100;
+        f = f + 1;
+        t = t * f;
+        balance = static_cast<double>(t);
+    }
+    return balance;
+}
+
+[[gnu::noinline]] double BareDepositMonthly(double balance, double deposit, double rate, long steps)
+{
+    for (long i = 0; i < steps; ++i) {
+        long double t = static_cast<long double>(balance) + deposit;
+        long double f = static_cast<long double>(rate) / 100;
+        f = f / 12;
+        f = f + 1;
+        t = t * f;
+        balance = static_cast<double>(t);
+    }
+    return balance;
+}
+
+[[gnu::noinline]] double BareTwelveDepositsYearly(double balance, double deposit, double rate, long steps)
+{
+    for (long i = 0; i < steps; ++i) {
+        long double t = 12 * static_cast<long double>(deposit);
+        t = t + balance;
+        long double f = static_cast<long double>(rate) / 100;
+        f = f + 1;
+        t = t * f;
+        balance = static_cast<double>(t);
+    }
+    return balance;
+}
+
+struct Mode {
+    const char* name;
+    int depositPeriod;
+    bool yearlyCrediting;
+    BareLoop bare;
+};
+
+const std::array<Mode, 6> Modes{{
+    {"once, yearly crediting", Once, true, BareOnceYearly},
+    {"once, monthly crediting", Once, false, BareOnceMonthly},
+    {"yearly deposits, yearly crediting", Yearly, true, BareDepositYearly},
+    {"yearly deposits, monthly crediting", Yearly, false, BareDepositMonthly},
+    {"monthly deposits, yearly crediting", Monthly, true, BareTwelveDepositsYearly},
+    {"monthly deposits, monthly crediting", Monthly, false, BareDepositMonthly},
+}};
+
+// A deposit of 10 at 1E-7 % keeps every balance of such a run far from any
+// error, and every operation has operands as real as any.
+const char* const DepositText = "10";
+constexpr double DepositValue = 10;
+const char* const RateText = "1E-7";
+constexpr double RateValue = 1e-7;
+
+// Both clocks: the wall clock is what a user waits, the thread's processor
+// time leaves out the time the thread was not running at all, which on a
+// loaded machine is most of the noise.
+struct Timing {
+    std::vector<double> wallMs;
+    std::vector<double> cpuMs;
+};
+
+class Stopwatch {
+public:
+    Stopwatch()
+    {
+        wall_.start();
+        cpuStartNs_ = ThreadCpuNs();
+    }
+    void AddTo(Timing& timing) const
+    {
+        timing.cpuMs.push_back((ThreadCpuNs() - cpuStartNs_) / 1e6);
+        timing.wallMs.push_back(wall_.nsecsElapsed() / 1e6);
+    }
+
+private:
+    static double ThreadCpuNs()
+    {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return now.tv_sec * 1e9 + now.tv_nsec;
+    }
+
+    QElapsedTimer wall_;
+    double cpuStartNs_;
+};
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+} // namespace
+
 int main(int argc, char* argv[])
 {
-    const long steps = argc > 1 ? std::atol(argv[1]) : 100000000;
-    const int runs = argc > 2 ? std::atoi(argv[2]) : 3;
+    const long steps = argc > 1 ? std::atol(argv[1]) : 300000000;
+    const int runs = argc > 2 ? std::atoi(argv[2]) : 5;
+    if (steps < 1 || steps > 2147483647 || runs < 1) {
+        std::fprintf(stderr, "usage: bench_long_calculation [steps 1..2147483647] [runs]\n");
+        return 2;
+    }
+    const long years = std::min<long>(steps, MaxSavingsYears);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     int qtArgc = 1;
     TApplication application(qtArgc, argv);
+    WindowFixture window;
 
-    QTemporaryDir dir;
-    QDir::setCurrent(dir.path());
-    QFile uvod(dir.filePath("uvod.txt"));
-    if (!uvod.open(QIODevice::WriteOnly) || uvod.write("Zadání") < 0)
-        return 1;
-    uvod.close();
-    Application->CreateForm(Form1);
-    Form1->show();
-    if (!QTest::qWaitForWindowExposed(Form1))
-        return 1;
+    // Read through volatile so that the compiler cannot fold the operands
+    // into the bare loops.
+    volatile double depositSource = DepositValue;
+    volatile double rateSource = RateValue;
 
-    Form1->Edit1->setText("10");
-    Form1->Edit2->setText("0");
-    Form1->Edit3->setText(QString::number(steps));
-    Form1->RadioButton3->setChecked(true);
-    Form1->RadioButton5->setChecked(true);
-    Form1->RadioButton6->setChecked(true);
-
-    double windowMs = 1e300;
-    double bareMs = 1e300;
+    std::array<Timing, Modes.size()> windowTimes;
+    std::array<Timing, Modes.size()> bareTimes;
     for (int run = 0; run < runs; ++run) {
-        QElapsedTimer clock;
-        clock.start();
-        Form1->Button1->click();
-        windowMs = std::min(windowMs, clock.nsecsElapsed() / 1e6);
-        const double viaWindow = TargetAmount;
-
-        clock.restart();
-        // Read through volatile so the compiler cannot fold a rate of 0 into
-        // a factor of 1 and drop the multiplication the window's loop does.
-        volatile double depositSource = 10;
-        volatile double rateSource = 0;
-        const double deposit = depositSource;
-        const double rate = rateSource;
-        double balance = 0;
-        for (long i = 0; i < steps; ++i)
-            balance = DepositMonthlyCreditingStep(balance, deposit, rate);
-        bareMs = std::min(bareMs, clock.nsecsElapsed() / 1e6);
-        if (std::memcmp(&balance, &viaWindow, sizeof balance) != 0) {
-            std::fprintf(stderr, "results differ: %.17g vs %.17g\n", viaWindow, balance);
-            return 1;
+        for (std::size_t m = 0; m < Modes.size(); ++m) {
+            const Mode& mode = Modes[m];
+            const long modeSteps = mode.yearlyCrediting ? years : steps;
+            SetInputs(DepositText, RateText, QString::number(modeSteps), mode.depositPeriod, mode.yearlyCrediting,
+                      mode.yearlyCrediting);
+            double viaWindow = 0;
+            double bare = 0;
+            const auto timeWindow = [&] {
+                const Stopwatch stopwatch;
+                Form1->Button1->click();
+                stopwatch.AddTo(windowTimes[m]);
+                viaWindow = TargetAmount;
+            };
+            const auto timeBare = [&] {
+                const Stopwatch stopwatch;
+                const double deposit = depositSource;
+                const double start = mode.depositPeriod == Once ? deposit : 0;
+                bare = mode.bare(start, deposit, rateSource, modeSteps);
+                stopwatch.AddTo(bareTimes[m]);
+            };
+            // Alternating which goes first evens out a machine that speeds
+            // up or slows down within a run.
+            if (run % 2 == 0) {
+                timeWindow();
+                timeBare();
+            } else {
+                timeBare();
+                timeWindow();
+            }
+            if (std::memcmp(&bare, &viaWindow, sizeof bare) != 0) {
+                std::fprintf(stderr, "%s: results differ: %.17g through the window, %.17g bare\n", mode.name,
+                             viaWindow, bare);
+                return 1;
+            }
         }
     }
-    std::printf("%ld monthly steps, best of %d: through the window %.1f ms, bare loop %.1f ms, ratio %.3f\n",
-                steps, runs, windowMs, bareMs, windowMs / bareMs);
-    delete Form1;
+
+    std::printf("%ld steps a run (yearly crediting: %ld years), median of %d alternating runs\n", steps, years, runs);
+    const auto table = [](const char* title, auto times) {
+        std::printf("\n%s\n%-36s %12s %12s %7s\n", title, "mode", "window ms", "bare ms", "ratio");
+        for (std::size_t m = 0; m < Modes.size(); ++m) {
+            const auto [window, bare] = times(m);
+            const double w = Median(window);
+            const double b = Median(bare);
+            std::printf("%-36s %12.1f %12.1f %7.3f\n", Modes[m].name, w, b, w / b);
+        }
+    };
+    table("thread processor time", [&](std::size_t m) { return std::pair(windowTimes[m].cpuMs, bareTimes[m].cpuMs); });
+    table("wall clock", [&](std::size_t m) { return std::pair(windowTimes[m].wallMs, bareTimes[m].wallMs); });
     return 0;
 }

@@ -11,8 +11,8 @@
 #include "gui/TApplication.h"
 #include "gui/TColor.h"
 
-#include <QPointer>
-
+#include <algorithm>
+#include <cmath>
 #include <limits>
 
 TForm1* Form1 = nullptr;
@@ -27,14 +27,6 @@ std::int32_t PlotStep = 0;
 constexpr std::u16string_view CreditText = u"(c) 2026 Jiří Dvořák";
 static_assert(CreditText.size() == 20);
 std::int32_t CreditIndex = 0;
-
-// The image whose bitmap carries both axes, drawn at this size, since its last
-// ClearChart; none while they have to be drawn (again).
-static QPointer<TImage> ChartAxesImage;
-static int ChartAxesWidth = 0;
-static int ChartAxesHeight = 0;
-// The balances whose point rounds without error on the chart's scale.
-static const QuotientRoundingRange ChartDrawableBalances = FindQuotientRoundingRange(100000);
 
 TForm1::TForm1(QWidget* parent) : TForm(parent)
 {
@@ -68,27 +60,57 @@ void TForm1::FormCreate(QObject*)
 
 namespace {
 
-[[gnu::always_inline]] inline void PlotBalancePointInline();
-
 std::int32_t StepCount(bool yearlyCrediting)
 {
     return yearlyCrediting ? PeriodMonths / 12 : PeriodMonths;
+}
+
+// R = Balance / 100000 fits a signed 64-bit integer for the balances from
+// -2^63 x 100000 (about -9.2234E23) up to, not including, 2^63 x 100000. A
+// step's result this far inside gives such a balance whatever its rounding to
+// double, which moves it by 2^26 at most there; one nearer the edge leaves
+// the decision to PlotBalancePoint itself.
+bool ChartScaleSurelyFits(long double result)
+{
+    return std::fabs(result) < 9.2e23L;
 }
 
 // The step sees Balance as the previous step left it; the chart reads Balance
 // and PlotStep while PlotBalancePoint runs. False when the user stopped the
 // run: a length can reach 2^31 - 1 steps, and a run that takes long opens a
 // progress window and keeps the program responsive.
+//
+// The loop is shaped for the steps' own arithmetic to set its pace. Each step
+// depends on the one before only through Balance: the step's result goes from
+// the x87 register straight into Balance and the next step reads it from
+// there, the least that a double rounded from extended precision costs.
+// Everything else (the overflow test, the chart, the step number, the
+// progress) hangs off that chain and runs beside it. So both tests look at the
+// extended result, which is still in its register: one that needed the stored
+// double in a register too would have it stored twice over, once into a
+// temporary and once into Balance, a second trip through memory on the chain.
+//
+// Only the steps whose points fall inside the bitmap draw; the first of them
+// also draws the axes. Right of the bitmap a call of PlotBalancePoint would
+// draw the axes over themselves (a point of a step numbered 1 or more never
+// touches the vertical axis, and one on the horizontal axis is painted black
+// again at once) and clip both pixels: all it can still do is fail on the
+// scale, so there the loop calls it only for a balance near the scale's edge.
 template <class Step>
 bool RunSteps(std::int32_t stepCount, Step step)
 {
     if (stepCount < 1)
         return true;
     CalculationProgress progress(Form1, stepCount);
+    // The bitmap keeps the size it was created with; a step k lands in column
+    // 50 + k. At least the first step draws, for the axes.
+    const std::int64_t drawnSteps = std::max<std::int64_t>(1, Form1->Image1->Picture().width() - 51);
     PlotStep = 1;
     for (std::int32_t i = 0; i < stepCount; ++i) {
-        Balance = step();
-        PlotBalancePointInline();
+        const long double result = step();
+        Balance = StoreToDouble(result);
+        if (i < drawnSteps || !ChartScaleSurelyFits(result)) [[unlikely]]
+            PlotBalancePoint();
         // 2^31 - 1 steps leave PlotStep one past the 32-bit range; it wraps
         // there instead of being undefined.
         PlotStep = static_cast<std::int32_t>(static_cast<std::uint32_t>(PlotStep) + 1u);
@@ -102,7 +124,10 @@ bool RunSteps(std::int32_t stepCount, Step step)
 
 void TForm1::Button1Click(QObject*)
 {
-    const FormatSettings& settings = Application->Settings();
+    // A copy: a long run serves events, and a change of the user's locale
+    // among them must not change the separator between reading the inputs
+    // and writing the result.
+    const FormatSettings settings = Application->Settings();
     Balance = StrToFloat(ToU16(Form1->Edit1->text()), settings);
     RatePercent = StrToFloat(ToU16(Form1->Edit2->text()), settings);
     PeriodMonths = StrToInt(ToU16(Form1->Edit3->text()));
@@ -183,70 +208,23 @@ void ClearChart()
 {
     TCanvas& canvas = Form1->Image1->Canvas();
     canvas.Rectangle(0, 0, Form1->Image1->width(), Form1->Image1->height());
-    ChartAxesImage = nullptr;
 }
 
-namespace {
-
-[[gnu::noinline]] void DrawBalancePoint(TImage* image, int width, int height, std::int64_t column)
+void PlotBalancePoint()
 {
-    TCanvas& canvas = image->Canvas();
-
-    // Both axes belong to every call, but drawing them over themselves changes
-    // no pixel, so they are drawn only when some of them may be missing. Since
-    // they were drawn, only this routine's points have touched the bitmap: a
-    // red point on row 200 (R = 0) is painted black again in the same call; a
-    // point on column 50 needs a step number of 0, which the calculation never
-    // has (its steps count from 1), and such a point makes the next call draw
-    // the axes again. A rounding error comes after the axes and before the
-    // point, so it leaves them whole. Either way the pen ends where the
-    // vertical axis ends.
-    if (ChartAxesImage != image || ChartAxesWidth != width || ChartAxesHeight != height) {
-        canvas.MoveTo(0, 200);
-        canvas.LineTo(width, 200);
-        canvas.MoveTo(50, 0);
-        canvas.LineTo(50, height);
-        ChartAxesImage = image;
-        ChartAxesWidth = width;
-        ChartAxesHeight = height;
-    }
-
+    TCanvas& canvas = Form1->Image1->Canvas();
+    canvas.MoveTo(0, 200);
+    canvas.LineTo(Form1->Image1->width(), 200);
+    canvas.MoveTo(50, 0);
+    canvas.LineTo(50, Form1->Image1->height());
     const std::int64_t r = RoundToInt64(static_cast<long double>(Balance) / 100000);
+    const std::int64_t column = 50 + std::int64_t{PlotStep};
     // 200 - r must not wrap; a row that far off lies outside any bitmap.
     const std::int64_t row = r < std::numeric_limits<std::int64_t>::min() / 2
         ? std::numeric_limits<std::int64_t>::max()
         : 200 - r;
     canvas.SetPixel(column, row, clRed);
     canvas.SetPixel(column, 200, clBlack);
-    if (column == 50)
-        ChartAxesImage = nullptr;
-}
-
-// The whole of PlotBalancePoint, forced inline so that the calculation's loop
-// pays for its quick check only.
-[[gnu::always_inline]] inline void PlotBalancePointInline()
-{
-    TImage* image = Form1->Image1;
-    const int width = image->width();
-    const int height = image->height();
-    const std::int64_t column = 50 + std::int64_t{PlotStep};
-
-    // A long calculation spends nearly all its steps right of the bitmap,
-    // where a call can only draw axes that are already there or raise the
-    // rounding error; with the axes in place and the balance inside the range
-    // that rounds without error, it changes nothing and returns at once. The
-    // check stays small enough to be inlined into the calculation's loop.
-    if ((column < 0 || column >= width) && ChartDrawableBalances.Contains(Balance)
-        && ChartAxesImage == image && ChartAxesWidth == width && ChartAxesHeight == height) [[likely]]
-        return;
-    DrawBalancePoint(image, width, height, column);
-}
-
-} // namespace
-
-void PlotBalancePoint()
-{
-    PlotBalancePointInline();
 }
 
 void DrawCreditLetter()

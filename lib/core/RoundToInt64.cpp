@@ -2,9 +2,7 @@
 
 #include "core/Exceptions.h"
 
-#include <bit>
 #include <cmath>
-#include <limits>
 
 namespace {
 
@@ -24,37 +22,5 @@ std::int64_t RoundToInt64(long double value)
     // a value it cannot hold.
     if (!RoundsInRange(value))
         throw EInvalidOp();
-    // With errno left alone (see CMakeLists.txt) this is one integer store in
-    // the current rounding mode; roundevenl, which ignores the mode, costs
-    // several times the whole division and check.
     return std::llrint(value);
-}
-
-namespace {
-
-// The least non-negative double whose quotient `fails`, or infinity when even
-// the largest double passes; bisects over the bit patterns, which order the
-// non-negative doubles as their values.
-template <class Fails>
-double FirstFailing(Fails fails)
-{
-    std::uint64_t pass = 0; // +0.0 always passes for a positive divisor
-    std::uint64_t fail = std::bit_cast<std::uint64_t>(std::numeric_limits<double>::infinity());
-    while (fail - pass > 1) {
-        const std::uint64_t middle = pass + (fail - pass) / 2;
-        if (fails(std::bit_cast<double>(middle)))
-            fail = middle;
-        else
-            pass = middle;
-    }
-    return std::bit_cast<double>(fail);
-}
-
-} // namespace
-
-QuotientRoundingRange FindQuotientRoundingRange(long double divisor)
-{
-    const double upper = FirstFailing([divisor](double d) { return !RoundsInRange(d / divisor); });
-    const double lower = FirstFailing([divisor](double d) { return !RoundsInRange(-d / divisor); });
-    return {-lower, upper};
 }

@@ -9,38 +9,50 @@
 // change results in their 15th digit.
 static_assert(LDBL_MANT_DIG == 64, "the savings steps need a 64-bit long double significand");
 
-// The steps run up to 2^31 times per calculation, so they live here inline
-// and the rare failure is kept out of line.
+// Each step gives its result in extended precision; StoreToDouble rounds it
+// as it goes into the balance. The steps run up to 2^31 times per
+// calculation, so they live here inline and the rare failure is kept out of
+// line.
 [[noreturn]] void RaiseStoreError(long double result);
+
+// The least magnitude that rounds beyond the double range: the midpoint
+// between DBL_MAX and 2^1024, which ties to the even side, 2^1024.
+inline constexpr long double DoubleOverflowBound = 0x1.fffffffffffff8p1023L;
 
 // The step's result as stored into the balance: rounded to double, an
 // overflow of the double range raised as EOverflow. An intermediate beyond
 // the double range is fine as long as the stored value fits.
+//
+// The overflow is decided on the extended value, before the rounding: then
+// the rounded double is needed nowhere but in its destination, and a loop
+// that stores it into a variable in memory does so straight from the x87
+// register. Testing the rounded double instead would pass it through an SSE
+// register on its way there, one more trip through memory on the chain from
+// one step to the next.
 inline double StoreToDouble(long double result)
 {
-    const double stored = static_cast<double>(result);
-    if (!std::isfinite(stored)) [[unlikely]]
+    if (!(std::fabs(result) < DoubleOverflowBound)) [[unlikely]]
         RaiseStoreError(result);
-    return stored;
+    return static_cast<double>(result);
 }
 
 // One-time deposit, yearly crediting. The old balance is added after the
 // interest, not multiplied in as (1 + rate).
-inline double OnceYearlyCreditingStep(double balance, double ratePercent)
+inline long double OnceYearlyCreditingStep(double balance, double ratePercent)
 {
     long double t = static_cast<long double>(balance) * ratePercent;
     t = t / 100;
     t = t + balance;
-    return StoreToDouble(t);
+    return t;
 }
 
-inline double OnceMonthlyCreditingStep(double balance, double ratePercent)
+inline long double OnceMonthlyCreditingStep(double balance, double ratePercent)
 {
     long double t = static_cast<long double>(balance) * ratePercent;
     t = t / 100;
     t = t / 12;
     t = t + balance;
-    return StoreToDouble(t);
+    return t;
 }
 
 // The growth factors depend on the rate alone and the twelve deposits of a
@@ -69,33 +81,17 @@ inline long double TwelveDeposits(double deposit)
 
 // (balance + deposit) × factor: the deposit goes in at the start of the step
 // and earns the step's interest.
-inline double DepositStep(double balance, double deposit, long double factor)
+inline long double DepositStep(double balance, double deposit, long double factor)
 {
     long double t = static_cast<long double>(balance) + deposit;
     t = t * factor;
-    return StoreToDouble(t);
+    return t;
 }
 
 // The twelve monthly deposits of a year go in together at its start.
-inline double TwelveDepositsStep(double balance, long double twelveDeposits, long double factor)
+inline long double TwelveDepositsStep(double balance, long double twelveDeposits, long double factor)
 {
     long double t = twelveDeposits + balance;
     t = t * factor;
-    return StoreToDouble(t);
-}
-
-inline double YearlyDepositYearlyCreditingStep(double balance, double deposit, double ratePercent)
-{
-    return DepositStep(balance, deposit, YearlyCreditingFactor(ratePercent));
-}
-
-inline double MonthlyDepositYearlyCreditingStep(double balance, double deposit, double ratePercent)
-{
-    return TwelveDepositsStep(balance, TwelveDeposits(deposit), YearlyCreditingFactor(ratePercent));
-}
-
-// Yearly and monthly deposits alike, once crediting is monthly.
-inline double DepositMonthlyCreditingStep(double balance, double deposit, double ratePercent)
-{
-    return DepositStep(balance, deposit, MonthlyCreditingFactor(ratePercent));
+    return t;
 }

@@ -17,8 +17,6 @@ private slots:
     void roundsToNearestTiesToEven();
     void refusesWhatDoesNotFit_data();
     void refusesWhatDoesNotFit();
-    void quotientRangeAgreesAtItsBounds_data();
-    void quotientRangeAgreesAtItsBounds();
 };
 
 void TestCoreRounding::roundsToNearestTiesToEven_data()
@@ -71,46 +69,6 @@ void TestCoreRounding::refusesWhatDoesNotFit()
         QFAIL("no exception");
     } catch (const EInvalidOp& e) {
         QCOMPARE(QString::fromStdU16String(e.Message()), QStringLiteral("Invalid floating point operation"));
-    }
-}
-
-void TestCoreRounding::quotientRangeAgreesAtItsBounds_data()
-{
-    QTest::addColumn<long double>("divisor");
-    QTest::newRow("the chart's scale") << 100000.0L;
-    QTest::newRow("one") << 1.0L;
-    QTest::newRow("a third") << 1.0L / 3;
-    QTest::newRow("a small divisor") << 1e-300L;
-}
-
-void TestCoreRounding::quotientRangeAgreesAtItsBounds()
-{
-    QFETCH(long double, divisor);
-    const QuotientRoundingRange range = FindQuotientRoundingRange(divisor);
-    const auto throws = [divisor](double d) {
-        try {
-            RoundToInt64(d / divisor);
-            return false;
-        } catch (const EInvalidOp&) {
-            return true;
-        }
-    };
-    // Each bound is the first double that fails; its neighbour inside passes.
-    for (double bound : {range.lowerBound, range.upperBound}) {
-        QVERIFY(std::isfinite(bound));
-        QVERIFY(!range.Contains(bound));
-        QVERIFY(throws(bound));
-        const double inside = std::nextafter(bound, 0.0);
-        QVERIFY(range.Contains(inside));
-        QVERIFY(!throws(inside));
-    }
-    QVERIFY(range.Contains(0.0));
-    QVERIFY(!range.Contains(std::numeric_limits<double>::quiet_NaN()));
-    QVERIFY(!range.Contains(std::numeric_limits<double>::infinity()));
-    if (divisor == 100000.0L) {
-        // About 9.22E23 either way, as the chart's error is documented.
-        QVERIFY(range.upperBound > 9.2e23 && range.upperBound < 9.23e23);
-        QVERIFY(range.lowerBound < -9.2e23 && range.lowerBound > -9.23e23);
     }
 }
 

@@ -12,6 +12,8 @@
 #include <cfloat>
 #include <limits>
 
+Q_DECLARE_METATYPE(long double)
+
 // The compounding steps and the length in months.
 class TestCoreSavings : public QObject {
     Q_OBJECT
@@ -20,6 +22,8 @@ private slots:
     void intermediatesMayLeaveTheDoubleRange();
     void storeOverflowsOnlyWhenTheRoundedResultDoes_data();
     void storeOverflowsOnlyWhenTheRoundedResultDoes();
+    void overflowStartsAtTheMidpointAboveTheLargestDouble_data();
+    void overflowStartsAtTheMidpointAboveTheLargestDouble();
     void underflowPassesSilently();
     void factorsWorkedOutOnceGiveTheSameBits();
     void monthsOfYears_data();
@@ -40,7 +44,7 @@ void TestCoreSavings::monthlyCreditingNeedsExtendedPrecision()
     // Deposit 10 every month at 10 % for 120 months, credited monthly.
     double balance = 0;
     for (int step = 0; step < 120; ++step)
-        balance = DepositMonthlyCreditingStep(balance, 10, 10);
+        balance = StoreToDouble(DepositStep(balance, 10, MonthlyCreditingFactor(10)));
     QCOMPARE(Shown(balance), QString("2065.52020394333"));
 
     // The same operations rounded to double at every step land one unit of the
@@ -61,11 +65,11 @@ void TestCoreSavings::intermediatesMayLeaveTheDoubleRange()
     try {
         // 1E300 × 1E10 is far beyond the double range, but divided by 100
         // and with the balance added it fits again.
-        QCOMPARE(OnceYearlyCreditingStep(1e300, 1e10), 1e308 + 1e300);
-        QCOMPARE(OnceMonthlyCreditingStep(1e300, 1.2e11), 1e308 + 1e300);
+        QCOMPARE(StoreToDouble(OnceYearlyCreditingStep(1e300, 1e10)), 1e308 + 1e300);
+        QCOMPARE(StoreToDouble(OnceMonthlyCreditingStep(1e300, 1.2e11)), 1e308 + 1e300);
         // Twelve deposits of 1.5E307 exceed the double range before the
         // negative balance brings the sum back.
-        QCOMPARE(MonthlyDepositYearlyCreditingStep(-1e307, 1.5e307, 0), 1.7e308);
+        QCOMPARE(StoreToDouble(TwelveDepositsStep(-1e307, TwelveDeposits(1.5e307), YearlyCreditingFactor(0))), 1.7e308);
     } catch (const EOverflow&) {
         QFAIL("an intermediate beyond the double range was taken for an overflow");
     }
@@ -91,7 +95,7 @@ void TestCoreSavings::storeOverflowsOnlyWhenTheRoundedResultDoes()
     QFETCH(double, ratePercent);
     QFETCH(bool, overflows);
     try {
-        const double stored = YearlyDepositYearlyCreditingStep(balance, 0, ratePercent);
+        const double stored = StoreToDouble(DepositStep(balance, 0, YearlyCreditingFactor(ratePercent)));
         QVERIFY2(!overflows, qPrintable(Shown(stored)));
         QVERIFY(std::isfinite(stored));
     } catch (const EOverflow& e) {
@@ -100,12 +104,42 @@ void TestCoreSavings::storeOverflowsOnlyWhenTheRoundedResultDoes()
     }
 }
 
+void TestCoreSavings::overflowStartsAtTheMidpointAboveTheLargestDouble_data()
+{
+    QTest::addColumn<long double>("result");
+    QTest::addColumn<bool>("overflows");
+    // The midpoint 2^1024 - 2^970 ties to the even neighbour, 2^1024; the
+    // extended value just below it still rounds to DBL_MAX.
+    const long double midpoint = 0x1p1024L - 0x1p970L;
+    const long double belowMidpoint = std::nextafter(midpoint, 0.0L);
+    QTest::newRow("midpoint") << midpoint << true;
+    QTest::newRow("just below the midpoint") << belowMidpoint << false;
+    QTest::newRow("negative midpoint") << -midpoint << true;
+    QTest::newRow("just above the negative midpoint") << -belowMidpoint << false;
+    QTest::newRow("largest double") << static_cast<long double>(DBL_MAX) << false;
+    QTest::newRow("2^1024") << 0x1p1024L << true;
+    QTest::newRow("largest extended") << std::numeric_limits<long double>::max() << true;
+}
+
+void TestCoreSavings::overflowStartsAtTheMidpointAboveTheLargestDouble()
+{
+    QFETCH(long double, result);
+    QFETCH(bool, overflows);
+    try {
+        const double stored = StoreToDouble(result);
+        QVERIFY(!overflows);
+        QCOMPARE(std::fabs(stored), DBL_MAX);
+    } catch (const EOverflow&) {
+        QVERIFY(overflows);
+    }
+}
+
 void TestCoreSavings::underflowPassesSilently()
 {
     // 1E-310 × -50 ÷ 100 + 1E-310 is a subnormal: no error, not flushed to 0.
-    const double balance = OnceYearlyCreditingStep(1e-310, -50);
+    const double balance = StoreToDouble(OnceYearlyCreditingStep(1e-310, -50));
     QCOMPARE(balance, 5e-311);
-    QCOMPARE(OnceYearlyCreditingStep(4.9406564584124654e-324, -100), 0.0);
+    QCOMPARE(StoreToDouble(OnceYearlyCreditingStep(4.9406564584124654e-324, -100)), 0.0);
 }
 
 void TestCoreSavings::monthsOfYears_data()
@@ -171,9 +205,9 @@ void TestCoreSavings::factorsWorkedOutOnceGiveTheSameBits()
         const double r = i % 7 == 0 ? std::round(rate(random)) : rate(random);
         // Bits, not QCOMPARE's fuzzy equality of doubles.
         const auto bits = [](double value) { return std::bit_cast<quint64>(value); };
-        QCOMPARE(bits(DepositStep(b, d, YearlyCreditingFactor(r))), bits(yearly(b, d, r)));
-        QCOMPARE(bits(DepositStep(b, d, MonthlyCreditingFactor(r))), bits(monthly(b, d, r)));
-        QCOMPARE(bits(TwelveDepositsStep(b, TwelveDeposits(d), YearlyCreditingFactor(r))), bits(twelve(b, d, r)));
+        QCOMPARE(bits(StoreToDouble(DepositStep(b, d, YearlyCreditingFactor(r)))), bits(yearly(b, d, r)));
+        QCOMPARE(bits(StoreToDouble(DepositStep(b, d, MonthlyCreditingFactor(r)))), bits(monthly(b, d, r)));
+        QCOMPARE(bits(StoreToDouble(TwelveDepositsStep(b, TwelveDeposits(d), YearlyCreditingFactor(r)))), bits(twelve(b, d, r)));
     }
 }
 

@@ -8,6 +8,9 @@
 
 #include <QtTest>
 
+#include <bit>
+#include <cmath>
+
 // The growth chart on Image1: its bitmap, the axes and every step's point,
 // as a press of "Výpočet" draws them.
 namespace {
@@ -89,6 +92,8 @@ private slots:
     void balanceScalesToRow();
     void scaleOutsideInt64FailsAfterTheAxes_data();
     void scaleOutsideInt64FailsAfterTheAxes();
+    void scaleFailsAtTheSameBalanceRightOfTheBitmap_data();
+    void scaleFailsAtTheSameBalanceRightOfTheBitmap();
     void inputErrorLeavesThePreviousChart_data();
     void inputErrorLeavesThePreviousChart();
     void pressingTwiceGivesTheSameChart_data();
@@ -208,6 +213,43 @@ void TestChart::scaleOutsideInt64FailsAfterTheAxes()
     QCOMPARE(PressCalculate(), InvalidOp);
     COMPARE_CHART(Form1->Image1->Picture(), ExpectedChart(true, {}));
     QCOMPARE(PlotStep, 1);
+}
+
+void TestChart::scaleFailsAtTheSameBalanceRightOfTheBitmap_data()
+{
+    // Yearly deposits at 0 % with monthly crediting: step k holds k deposits,
+    // exactly, so a chosen step lands on a chosen balance, far right of the
+    // bitmap where no point is drawn and only the scale's error can show.
+    QTest::addColumn<QString>("deposit");
+    QTest::addColumn<QString>("months");
+    QTest::addColumn<int>("failingStep"); // 0: the run completes
+    QTest::addColumn<double>("lastBalance");
+    // 2^27 × 721767427119 × 9521 = 2^63 × 100000 - 2^27
+    QTest::newRow("largest balance that fits, at step 9521")
+        << "96873984212317765632" << "9521" << 0 << std::ldexp(3125.0, 68) - std::ldexp(1.0, 27);
+    QTest::newRow("one deposit more fails")
+        << "96873984212317765632" << "9522" << 9522 << std::ldexp(3125.0, 68) - std::ldexp(1.0, 27) + 96873984212317765632.0;
+    // 2^60 × 3125 × 256 = 2^63 × 100000
+    QTest::newRow("2^63 × 100000 fails at step 256") << "3602879701896396800000" << "300" << 256 << std::ldexp(3125.0, 68);
+    QTest::newRow("-2^63 × 100000 fits at step 256") << "-3602879701896396800000" << "256" << 0 << -std::ldexp(3125.0, 68);
+    // 2^27 × 5557 × 1826630809 × 677 = 2^63 × 100000 + 2^27
+    QTest::newRow("just below -2^63 × 100000 fails at step 677")
+        << "-1362388779446791307264" << "700" << 677 << -std::ldexp(3125.0, 68) - std::ldexp(1.0, 27);
+}
+
+void TestChart::scaleFailsAtTheSameBalanceRightOfTheBitmap()
+{
+    QFETCH(QString, deposit);
+    QFETCH(QString, months);
+    QFETCH(int, failingStep);
+    QFETCH(double, lastBalance);
+    WindowFixture window;
+    SetInputs(deposit, "0", months, Yearly, false, false);
+    QCOMPARE(PressCalculate(), failingStep ? InvalidOp : QString());
+    QCOMPARE(std::bit_cast<quint64>(Balance), std::bit_cast<quint64>(lastBalance));
+    QCOMPARE(PlotStep, failingStep ? failingStep : months.toInt() + 1);
+    // The steps inside the bitmap all lie off its top or bottom edge.
+    COMPARE_CHART(Form1->Image1->Picture(), ExpectedChart(true, {}));
 }
 
 void TestChart::inputErrorLeavesThePreviousChart_data()

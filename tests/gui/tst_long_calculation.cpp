@@ -4,6 +4,7 @@
 
 #include "Unit1.h"
 #include "gui/CalculationProgress.h"
+#include "gui/TApplication.h"
 #include "gui/ProgressWindow.h"
 
 #include <QPushButton>
@@ -24,6 +25,7 @@ private slots:
     void resultsDoNotDependOnTheProgressWindow();
     void noSecondCalculationDuringARun();
     void closingTheWindowDuringARunEndsIt();
+    void resultKeepsTheSeparatorOfThePress();
 };
 
 void TestLongCalculation::cleanup()
@@ -165,6 +167,35 @@ void TestLongCalculation::closingTheWindowDuringARunEndsIt()
     QVERIFY2(clock.elapsed() - closedAt < 250, "the run ends within a fraction of a second");
     QCOMPARE(Form1->Edit7->text(), QString());
     QTRY_VERIFY_WITH_TIMEOUT(!Form1->isVisible(), 1000);
+}
+
+void TestLongCalculation::resultKeepsTheSeparatorOfThePress()
+{
+    // The inputs are read with the separator of the moment of the press; a
+    // locale announced while the run serves events must not switch the
+    // result to another one.
+    WindowFixture window;
+    const QByteArray previousLocale = qgetenv("LC_ALL");
+    const auto announce = [](const QByteArray& locale) {
+        qputenv("LC_ALL", locale);
+        QEvent change(QEvent::LocaleChange);
+        QCoreApplication::sendEvent(Application, &change);
+    };
+    announce("C.UTF-8");
+    SetInputs("100000", "1E-5", "24000000", Once, false, false);
+    CalculationProgress::OpenAfterMs = 0;
+    bool announced = false;
+    WhenProgressWindowOpens([&](ProgressWindow*) {
+        announce("cs_CZ.UTF-8");
+        announced = true;
+    });
+    Form1->Button1->click();
+    const QString shown = Form1->Edit7->text();
+    const QChar separatorAfter = QChar(Application->Settings().DecimalSeparator);
+    announce(previousLocale);
+    QVERIFY(announced);
+    QCOMPARE(separatorAfter, QChar(','));
+    QVERIFY2(shown.contains('.') && !shown.contains(','), qPrintable(shown));
 }
 
 SPORENI_TEST_MAIN(TestLongCalculation)
