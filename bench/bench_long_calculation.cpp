@@ -95,7 +95,7 @@ using BareLoop = double (*)(double balance, double deposit, double rate, long st
 
 struct Mode {
     const char* name;
-    int depositPeriod;
+    DepositPeriod depositPeriod;
     bool yearlyCrediting;
     BareLoop bare;
 };
