@@ -27,6 +27,9 @@ public:
     // layout names to their handlers, then raises OnCreate.
     void AfterConstruction();
 
+    // Places the window when it is first shown.
+    void setVisible(bool visible) override;
+
 signals:
     void OnCreate();
 
@@ -39,12 +42,16 @@ private:
     void BindEvents();
     QMargins FrameMargins() const;
     void FollowFrameMargins();
-    void PlaceOnDesktopCentre();
+    void FollowFrameMargins(const QMargins& margins);
+    void SettleIntoFrame();
+    void PlaceOnDesktopCentre(const QMargins& margins);
 
     int outerWidth_ = -1;
     int outerHeight_ = -1;
     QMargins appliedMargins_;
     QSize appliedClientSize_;
     bool placed_ = false;
+    bool settled_ = false;
+    static constexpr int FrameRequestTimeoutMs = 500;
     TWindowCanvas canvas_{this};
 };
