@@ -3,7 +3,7 @@
 # names, just as in the build directory.
 include(GNUInstallDirs)
 
-set(SPORENI_APPSTREAM_ID org.example.sporeni.Sporeni)
+set(SPORENI_APPSTREAM_ID org.example.sporeni)
 set(SPORENI_HOMEPAGE_URL "https://sporeni.example.org/" CACHE STRING "The program's home page, named by the AppStream metainfo")
 set(SPORENI_SCREENSHOT_URL "${SPORENI_HOMEPAGE_URL}screenshot.png" CACHE STRING
     "Where the AppStream metainfo says the screenshot (docs/screenshot.png) is published")
@@ -34,13 +34,18 @@ if(UNIX AND NOT APPLE)
   endforeach()
   install(FILES res/icons/app.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps RENAME sporeni.svg)
   install(FILES res/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
-  # Debian wants a compressed changelog beside the copyright.
+  # Debian wants a compressed changelog beside the copyright, and a manual.
   set(changelog ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz)
   add_custom_command(OUTPUT ${changelog}
     COMMAND gzip -n -9 -c ${CMAKE_CURRENT_SOURCE_DIR}/res/changelog > ${changelog}
     DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/res/changelog)
-  add_custom_target(debian_changelog ALL DEPENDS ${changelog})
+  set(manual ${CMAKE_CURRENT_BINARY_DIR}/sporeni.1.gz)
+  add_custom_command(OUTPUT ${manual}
+    COMMAND gzip -n -9 -c ${CMAKE_CURRENT_SOURCE_DIR}/res/sporeni.1 > ${manual}
+    DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/res/sporeni.1)
+  add_custom_target(debian_documents ALL DEPENDS ${changelog} ${manual})
   install(FILES ${changelog} DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  install(FILES ${manual} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endif()
 
 set(CPACK_GENERATOR DEB)
@@ -63,5 +68,7 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${SPORENI_HOMEPAGE_URL})
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Qt loads its X11 platform plugin at run time, so shlibdeps cannot see it.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+# The design face is built in; the credit line asks for Courier New, which
+# fontconfig maps to Liberation Mono, whose letters fit its 14-pixel cells.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-liberation")
 include(CPack)

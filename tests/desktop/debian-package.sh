@@ -17,24 +17,25 @@ echo "package: $(basename "$deb"), $(stat -c %s "$deb") bytes"
 
 contents=$(dpkg-deb -c "$deb" | awk '{print $6}')
 for file in ./usr/bin/sporeni ./usr/share/sporeni/uvod.txt ./usr/share/sporeni/M5.txt \
-            ./usr/share/applications/sporeni.desktop ./usr/share/metainfo/org.example.sporeni.Sporeni.metainfo.xml \
+            ./usr/share/applications/sporeni.desktop ./usr/share/metainfo/org.example.sporeni.metainfo.xml \
             ./usr/share/icons/hicolor/48x48/apps/sporeni.png ./usr/share/icons/hicolor/scalable/apps/sporeni.svg \
-            ./usr/share/doc/sporeni/copyright ./usr/share/doc/sporeni/changelog.gz; do
+            ./usr/share/doc/sporeni/copyright ./usr/share/doc/sporeni/changelog.gz \
+            ./usr/share/man/man1/sporeni.1.gz; do
   grep -qxF "$file" <<<"$contents" || fail "$file missing from the package"
 done
 if grep -v -e '^\./usr/' -e '^\./$' <<<"$contents"; then fail "files outside /usr"; fi
 
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
-for dependency in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 qt6-qpa-plugins; do
-  grep -qE "(^|, )$dependency( |,|$)" <<<"$depends" || fail "no dependency on $dependency"
+for dependency in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 qt6-qpa-plugins fonts-liberation; do
+  tr ',' '\n' <<<"$depends" | sed 's/^ *//; s/ .*//' | grep -qxF "$dependency" || fail "no dependency on $dependency"
 done
 
 dpkg-deb -x "$deb" "$out/root"
 desktop-file-validate "$out/root/usr/share/applications/sporeni.desktop"
 grep -qx 'Path=/usr/share/sporeni' "$out/root/usr/share/applications/sporeni.desktop" \
   || fail "the packaged entry does not start in /usr/share/sporeni"
-appstreamcli validate --no-net --pedantic "$out/root/usr/share/metainfo/org.example.sporeni.Sporeni.metainfo.xml"
+appstreamcli validate --no-net --pedantic "$out/root/usr/share/metainfo/org.example.sporeni.metainfo.xml"
 cmp "$out/root/usr/share/sporeni/M5.txt" "$build/M5.txt" || fail "the packaged listing is not the built one"
 
 echo "== lintian"
