@@ -52,6 +52,8 @@ private:
     QSize appliedClientSize_;
     bool placed_ = false;
     bool settled_ = false;
-    static constexpr int FrameRequestTimeoutMs = 500;
+    // Openbox answers at once; a manager that claims the request but never
+    // answers delays the first showing by this much.
+    static constexpr int FrameRequestTimeoutMs = 1000;
     TWindowCanvas canvas_{this};
 };
