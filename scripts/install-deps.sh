@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the program and the tests need,
-# asking apt only when one of them is missing.
+# Installs the Debian packages the build, the program and the tests need, and
+# any named on the command line, asking apt only when one of them is missing.
 set -euo pipefail
 
 packages=(
@@ -12,6 +12,14 @@ packages=(
   libbenchmark-dev
   clang-format-19
 )
+# A real window manager and the tools that drive it, the X11 library the window
+# asks its frame through, and what builds and checks the Debian package.
+packages+=(
+  openbox xdotool x11-utils wmctrl xclip libxcb1-dev
+  dpkg-dev file lintian desktop-file-utils appstream
+)
+# Whatever else the caller names (scripts/screenshot.sh does).
+packages+=("$@")
 
 missing=()
 for package in "${packages[@]}"; do

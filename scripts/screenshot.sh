@@ -5,12 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/install-deps.sh
-if ! command -v xdotool >/dev/null || ! command -v import >/dev/null; then
-  as_root=(); [ "$(id -u)" -ne 0 ] && as_root=(sudo)
-  "${as_root[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq --no-install-recommends xdotool imagemagick
-fi
+scripts/install-deps.sh xdotool imagemagick
 cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DSPORENI_BUILD_TESTS=OFF
 cmake --build build-release --parallel "$(nproc)"
 

@@ -3,14 +3,13 @@
 #include "core/ApplicationTitle.h"
 #include "core/ErrorMessage.h"
 #include "core/Exceptions.h"
+#include "gui/DesignFont.h"
 #include "gui/HintTimingStyle.h"
 #include "gui/QtText.h"
 #include "gui/TForm.h"
 #include "gui/UserLocale.h"
 
-#include <QFile>
 #include <QFileInfo>
-#include <QFontDatabase>
 #include <QMessageBox>
 
 #include <cfenv>
@@ -32,19 +31,7 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
     setApplicationDisplayName(QString());
     setWindowIcon(QIcon(QStringLiteral(":/icons/app.png")));
     setStyle(new HintTimingStyle());
-    AddDesignFont();
-}
-
-void TApplication::AddDesignFont()
-{
-    // The window is laid out for Tahoma. Where fontconfig knows no such face,
-    // Debian's fonts-wine ships a metric-compatible one outside its paths;
-    // without it a wider substitute would push captions into their neighbours.
-    if (QFontDatabase::hasFamily(QStringLiteral("Tahoma")))
-        return;
-    for (const char* file : {"/usr/share/wine/fonts/tahoma.ttf", "/usr/share/wine/fonts/tahomabd.ttf"})
-        if (QFile::exists(QString::fromLatin1(file)))
-            QFontDatabase::addApplicationFont(QString::fromLatin1(file));
+    DesignFont::Install();
 }
 
 TApplication::~TApplication()

@@ -19,7 +19,8 @@ class TApplication : public QApplication {
     Q_OBJECT
 public:
     // The platform's start-up: floating-point settings, format settings, the
-    // random seed, the title and the application-wide hint timing.
+    // random seed, the title, the application-wide hint timing and the
+    // window's design font.
     TApplication(int& argc, char** argv);
     ~TApplication() override;
 
@@ -54,7 +55,6 @@ protected:
 
 private:
     void FormCreated(TForm* form);
-    static void AddDesignFont();
     static void RestoreFloatingPointSettings() noexcept;
 
     QString title_;

@@ -1,6 +1,7 @@
 #include "gui/TForm.h"
 
 #include "gui/EventBinding.h"
+#include "gui/X11FrameExtents.h"
 
 #include <QAccessibleWidget>
 #include <QBackingStore>
@@ -67,7 +68,11 @@ void TForm::SetHeight(int height)
 
 void TForm::FollowFrameMargins()
 {
-    const QMargins margins = FrameMargins();
+    FollowFrameMargins(FrameMargins());
+}
+
+void TForm::FollowFrameMargins(const QMargins& margins)
+{
     QSize client = size();
     if (outerWidth_ >= 0)
         client.setWidth(std::max(0, outerWidth_ - margins.left() - margins.right()));
@@ -78,36 +83,63 @@ void TForm::FollowFrameMargins()
     resize(client);
 }
 
-void TForm::PlaceOnDesktopCentre()
+void TForm::SettleIntoFrame()
+{
+    // The size set in code is the outer size, but a window manager that was
+    // not asked (or did not answer) before mapping reports its frame only
+    // once it has framed the window. Follow the frame up to the window's first
+    // exposure, which comes after the framing; every later move or resize is
+    // the user's (or the program's) and stays.
+    if (!placed_ || settled_)
+        return;
+    // Until the window is mapped Qt reckons the frame as empty, also when the
+    // window manager has already said how wide it will be.
+    const QMargins margins = FrameMargins();
+    if (!margins.isNull() && margins != appliedMargins_ && size() == appliedClientSize_
+        && !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized))) {
+        FollowFrameMargins(margins);
+        PlaceOnDesktopCentre(margins);
+    }
+}
+
+void TForm::PlaceOnDesktopCentre(const QMargins& margins)
 {
     QRect desktop;
     for (const QScreen* screen : QGuiApplication::screens())
         desktop = desktop.united(screen->geometry());
-    const int left = std::max(desktop.left(), desktop.left() + desktop.width() / 2 - Width() / 2);
-    const int top = std::max(desktop.top(), desktop.top() + desktop.height() / 2 - Height() / 2);
-    move(left, top);
+    const QSize outer = size().grownBy(margins);
+    const int left = std::max(desktop.left(), desktop.left() + desktop.width() / 2 - outer.width() / 2);
+    const int top = std::max(desktop.top(), desktop.top() + desktop.height() / 2 - outer.height() / 2);
+    // The client area's place: Qt would reckon a frame it does not know yet
+    // as empty.
+    setGeometry(QRect(QPoint(left + margins.left(), top + margins.top()), size()));
+}
+
+void TForm::setVisible(bool visible)
+{
+    if (visible && !placed_) {
+        placed_ = true;
+        // Before the window is mapped, a window manager that can say how wide
+        // its frame will be lets the window appear at its outer size and in
+        // its place at once, instead of jumping once it has been framed.
+        winId();
+        QMargins margins = FrameMargins();
+        if (const auto extents = RequestX11FrameExtents(windowHandle(), FrameRequestTimeoutMs)) {
+            margins = *extents;
+            FollowFrameMargins(margins);
+        }
+        PlaceOnDesktopCentre(margins);
+    }
+    QWidget::setVisible(visible);
 }
 
 bool TForm::event(QEvent* event)
 {
     switch (event->type()) {
-    case QEvent::Show:
-        if (!placed_) {
-            placed_ = true;
-            PlaceOnDesktopCentre();
-        }
-        break;
     case QEvent::Move:
     case QEvent::Resize:
     case QEvent::WindowStateChange:
-        // The size set in code is the outer size, but the frame's margins are
-        // known only after the window manager has framed the window. Follow
-        // them once they arrive, as long as the user has not resized since.
-        if (placed_ && FrameMargins() != appliedMargins_ && size() == appliedClientSize_
-            && !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
-            FollowFrameMargins();
-            PlaceOnDesktopCentre();
-        }
+        SettleIntoFrame();
         break;
     case QEvent::FontChange:
         canvas_.TakeWindowFont();
@@ -124,6 +156,11 @@ bool TForm::event(QEvent* event)
 
 bool TForm::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::Expose && watched == windowHandle() && placed_ && !settled_
+        && windowHandle()->isExposed()) {
+        SettleIntoFrame();
+        settled_ = true;
+    }
     // Qt answers an expose from its backing store, which would bring back
     // what the window canvas drew; the window must repaint the exposed part
     // instead. Qt 6 deprecates the region as most platforms expose the whole

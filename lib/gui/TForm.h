@@ -29,6 +29,9 @@ public:
     // OnCreate.
     void AfterConstruction(const HandlerDispatch& dispatch);
 
+    // Places the window when it is first shown.
+    void setVisible(bool visible) override;
+
 signals:
     void OnCreate();
 
@@ -41,12 +44,18 @@ private:
     void BindEvents(const HandlerDispatch& dispatch);
     QMargins FrameMargins() const;
     void FollowFrameMargins();
-    void PlaceOnDesktopCentre();
+    void FollowFrameMargins(const QMargins& margins);
+    void SettleIntoFrame();
+    void PlaceOnDesktopCentre(const QMargins& margins);
 
     int outerWidth_ = -1;
     int outerHeight_ = -1;
     QMargins appliedMargins_;
     QSize appliedClientSize_;
     bool placed_ = false;
+    bool settled_ = false;
+    // Openbox answers at once; a manager that claims the request but never
+    // answers delays the first showing by this much.
+    static constexpr int FrameRequestTimeoutMs = 1000;
     TWindowCanvas canvas_{this};
 };

@@ -1,0 +1,36 @@
+#include "gui/DesignFont.h"
+
+#include <QFont>
+#include <QFontDatabase>
+#include <QStringList>
+
+void DesignFont::Install()
+{
+    if (!AddBuiltInFaces())
+        SubstituteNarrowFace();
+}
+
+bool DesignFont::AddBuiltInFaces()
+{
+    bool added = true;
+    for (const char* face : {":/fonts/tahoma.ttf", ":/fonts/tahomabd.ttf"}) {
+        const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(face));
+        added = added && id >= 0 && QFontDatabase::applicationFontFamilies(id).contains(Family());
+    }
+    return added;
+}
+
+QString DesignFont::SubstituteNarrowFace()
+{
+    // Arial's metrics (Liberation Sans) run narrower than Tahoma's; the
+    // fontconfig default, usually DejaVu Sans, runs wider and would push
+    // "Výše ročního úroku v %" into the group box beside it.
+    for (const QString& face : {QStringLiteral("Liberation Sans"), QStringLiteral("Arial")}) {
+        if (QFontDatabase::hasFamily(face)) {
+            QFont::removeSubstitutions(Family());
+            QFont::insertSubstitution(Family(), face);
+            return face;
+        }
+    }
+    return {};
+}

@@ -1,0 +1,97 @@
+#include "TestMain.h"
+#include "Unit1.h"
+#include "WindowFixture.h"
+
+#include "gui/DesignFont.h"
+
+#include <QAbstractButton>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+
+// The window's captions in the face it is laid out in, built into the
+// program, and in the substitute that stands in where that face cannot be
+// loaded: no caption may run into another control or be cut off.
+class TestDesignFont : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup();
+    void captionsKeepToTheirPlaces_data();
+    void captionsKeepToTheirPlaces();
+};
+
+void TestDesignFont::cleanup()
+{
+    QFont::removeSubstitutions(DesignFont::Family());
+    QFontDatabase::removeAllApplicationFonts();
+    QVERIFY(DesignFont::AddBuiltInFaces());
+}
+
+void TestDesignFont::captionsKeepToTheirPlaces_data()
+{
+    QTest::addColumn<bool>("builtIn");
+    QTest::addColumn<QString>("shownFamily");
+    QTest::newRow("built-in face") << true << "Tahoma";
+    QTest::newRow("without it") << false << "Liberation Sans";
+}
+
+void TestDesignFont::captionsKeepToTheirPlaces()
+{
+    QFETCH(bool, builtIn);
+    QFETCH(QString, shownFamily);
+    if (!builtIn) {
+        QFontDatabase::removeAllApplicationFonts();
+        QVERIFY2(!QFontDatabase::hasFamily(DesignFont::Family()), "this machine has a Tahoma of its own");
+        QCOMPARE(DesignFont::SubstituteNarrowFace(), shownFamily);
+    }
+    WindowFixture window;
+    QCOMPARE(QFontInfo(Form1->font()).family(), shownFamily);
+
+    // Every visible control in window coordinates.
+    QList<QWidget*> controls;
+    for (QWidget* child : Form1->findChildren<QWidget*>()) {
+        if (!child->objectName().isEmpty() && !child->objectName().startsWith(QLatin1String("qt_"))
+            && child->isVisible())
+            controls << child;
+    }
+    auto inWindow = [](const QWidget* widget) {
+        return QRect(widget->mapTo(Form1, QPoint(0, 0)), widget->size());
+    };
+
+    for (const QLabel* label : Form1->findChildren<QLabel*>()) {
+        if (label->objectName().startsWith(QLatin1String("qt_")) || !label->isVisible())
+            continue;
+        const QRect text(label->mapTo(Form1, QPoint(0, 0)),
+                         QSize(label->fontMetrics().horizontalAdvance(label->text()), label->height()));
+        QVERIFY2(label->width() >= text.width(), qPrintable(label->objectName() + " cuts its caption off"));
+        for (const QWidget* other : controls) {
+            if (other == label || other->isAncestorOf(label))
+                continue;
+            QVERIFY2(!inWindow(other).intersects(text),
+                     qPrintable(QString("%1 \"%2\" (%3 px wide) runs into %4")
+                                    .arg(label->objectName(), label->text())
+                                    .arg(text.width())
+                                    .arg(other->objectName())));
+        }
+    }
+
+    // The captions drawn inside controls fit the controls.
+    for (const QWidget* control : controls) {
+        if (const auto* button = qobject_cast<const QPushButton*>(control)) {
+            // A push button's size hint has a minimum width of its own.
+            QVERIFY2(button->fontMetrics().horizontalAdvance(button->text()) + 8 <= button->width(),
+                     qPrintable(button->objectName() + " cuts \"" + button->text() + "\" off"));
+        } else if (const auto* button = qobject_cast<const QAbstractButton*>(control)) {
+            QVERIFY2(button->sizeHint().width() <= button->width(),
+                     qPrintable(button->objectName() + " cuts \"" + button->text() + "\" off"));
+        } else if (const auto* box = qobject_cast<const QGroupBox*>(control)) {
+            QVERIFY2(box->fontMetrics().horizontalAdvance(box->title()) + 16 <= box->width(),
+                     qPrintable(box->objectName() + " cuts \"" + box->title() + "\" off"));
+        }
+    }
+}
+
+SPORENI_TEST_MAIN(TestDesignFont)
+#include "tst_design_font.moc"
