@@ -3,6 +3,7 @@
 #include "core/ApplicationTitle.h"
 #include "core/ErrorMessage.h"
 #include "core/Exceptions.h"
+#include "gui/ErrorBox.h"
 #include "gui/HintTimingStyle.h"
 #include "gui/LocaleCodePage.h"
 #include "gui/QtText.h"
@@ -12,7 +13,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
-#include <QMessageBox>
 
 #include <cfenv>
 #include <cfloat>
@@ -123,8 +123,6 @@ void TApplication::HandleException(std::exception_ptr error) noexcept
 void TApplication::ShowException(const QString& message)
 {
     const QString text = ToQString(ErrorBoxText(ToU16(message)));
-    QWidget* owner = activeWindow();
-    QMessageBox box(QMessageBox::Critical, title_, text, QMessageBox::Ok, owner);
-    box.setWindowModality(Qt::ApplicationModal);
+    ErrorBox box(title_, text, activeWindow());
     box.exec();
 }

@@ -1,0 +1,103 @@
+#include "gui/ErrorBox.h"
+
+#include <QLabel>
+#include <QScreen>
+#include <QShowEvent>
+
+#include <algorithm>
+
+namespace {
+
+// The frame the window manager adds, for as long as the box has not been
+// mapped and its real frame is unknown: a border and a title bar.
+constexpr int AssumedFrameWidth = 2 * 8;
+constexpr int AssumedFrameHeight = 8 + 32;
+
+// Where the first `lines` lines of `text` end, at most `characters` in.
+qsizetype HeadEnd(const QString& text, int characters, int lines)
+{
+    qsizetype end = std::min<qsizetype>(characters, text.size());
+    int breaks = 0;
+    for (qsizetype at = 0; at < end; ++at) {
+        if (text[at] == u'\n' || (text[at] == u'\r' && (at + 1 >= text.size() || text[at + 1] != u'\n'))) {
+            if (++breaks == lines) {
+                end = at;
+                break;
+            }
+        }
+    }
+    if (end > 0 && end < text.size() && (text[end - 1].isHighSurrogate() || (text[end - 1] == u'\r' && text[end] == u'\n')))
+        --end;
+    return end;
+}
+
+// Where the last `lines` lines of `text` begin, at most `characters` before its end.
+qsizetype TailStart(const QString& text, int characters, int lines)
+{
+    qsizetype start = std::max<qsizetype>(0, text.size() - characters);
+    int breaks = 0;
+    for (qsizetype at = text.size() - 1; at >= start; --at) {
+        if (text[at] == u'\r' || (text[at] == u'\n' && (at == 0 || text[at - 1] != u'\r'))) {
+            if (++breaks == lines) {
+                start = at + 1;
+                break;
+            }
+        }
+    }
+    if (start > 0 && start < text.size() && (text[start].isLowSurrogate() || (text[start - 1] == u'\r' && text[start] == u'\n')))
+        ++start;
+    return start;
+}
+
+int LineCount(const QString& text)
+{
+    int lines = 1;
+    for (qsizetype at = 0; at < text.size(); ++at)
+        if (text[at] == u'\n' || (text[at] == u'\r' && (at + 1 >= text.size() || text[at + 1] != u'\n')))
+            ++lines;
+    return lines;
+}
+
+} // namespace
+
+ErrorBox::ErrorBox(const QString& title, const QString& message, QWidget* owner)
+    : QMessageBox(QMessageBox::Critical, title, Shortened(message, ShownCharacters, ShownLines), QMessageBox::Ok, owner),
+      message_(message)
+{
+    setWindowModality(Qt::ApplicationModal);
+    // A message is plain text, whatever it looks like.
+    setTextFormat(Qt::PlainText);
+    setAccessibleDescription(message);
+    if (auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+        label->setAccessibleName(message);
+}
+
+QString ErrorBox::Shortened(const QString& message, int characters, int lines)
+{
+    if (message.size() <= characters && LineCount(message) <= lines)
+        return message;
+    const qsizetype headEnd = HeadEnd(message, characters / 2, lines / 2);
+    const qsizetype tailStart = std::max(headEnd, TailStart(message, characters - characters / 2, lines - lines / 2));
+    return message.left(headEnd) + QChar(0x2026) + message.mid(tailStart);
+}
+
+bool ErrorBox::FitsScreen() const
+{
+    const QRect available = screen()->availableGeometry();
+    const QRect frame = frameGeometry();
+    const bool frameKnown = frame.size() != size();
+    const int outerWidth = frameKnown ? frame.width() : width() + AssumedFrameWidth;
+    const int outerHeight = frameKnown ? frame.height() : height() + AssumedFrameHeight;
+    return outerWidth <= available.width() && outerHeight <= available.height();
+}
+
+void ErrorBox::showEvent(QShowEvent* event)
+{
+    // QMessageBox sizes itself to its text when shown; on a small screen or
+    // with a large font even the shortened text can need more, so it is
+    // shortened further until the box fits.
+    QMessageBox::showEvent(event);
+    for (int characters = ShownCharacters / 2, lines = ShownLines / 2; !FitsScreen() && characters >= 16;
+         characters /= 2, lines = std::max(2, lines / 2))
+        setText(Shortened(message_, characters, lines));
+}
