@@ -1,6 +1,8 @@
 #include "gui/ErrorBox.h"
 
+#include <QCoreApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QScreen>
 #include <QShowEvent>
 
@@ -81,23 +83,49 @@ QString ErrorBox::Shortened(const QString& message, int characters, int lines)
     return message.left(headEnd) + QChar(0x2026) + message.mid(tailStart);
 }
 
-bool ErrorBox::FitsScreen() const
+QSize ErrorBox::FrameExtent() const
 {
-    const QRect available = screen()->availableGeometry();
-    const QRect frame = frameGeometry();
-    const bool frameKnown = frame.size() != size();
-    const int outerWidth = frameKnown ? frame.width() : width() + AssumedFrameWidth;
-    const int outerHeight = frameKnown ? frame.height() : height() + AssumedFrameHeight;
-    return outerWidth <= available.width() && outerHeight <= available.height();
+    const QSize frame = frameGeometry().size() - size();
+    return frame.isEmpty() ? QSize(AssumedFrameWidth, AssumedFrameHeight) : frame;
+}
+
+bool ErrorBox::FitToScreen()
+{
+    // QMessageBox lets a text without break opportunities make the box as
+    // wide as the whole screen, frame not counted; narrowed, its label wraps
+    // anywhere and grows in height instead.
+    const QSize available = screen()->availableGeometry().size() - FrameExtent();
+    if (width() > available.width()) {
+        const int narrowed = available.width();
+        const int height = layout() && layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(narrowed) : this->height();
+        setFixedSize(narrowed, height);
+    }
+    return width() <= available.width() && height() <= available.height();
+}
+
+void ErrorBox::Fit()
+{
+    // On a small screen or with a large font even the shortened text can
+    // need more room, so it is shortened further until the box fits.
+    for (int characters = ShownCharacters / 2, lines = ShownLines / 2; !FitToScreen() && characters >= 16;
+         characters /= 2, lines = std::max(2, lines / 2))
+        setText(Shortened(message_, characters, lines));
+    // As QMessageBox does after sizing itself: the size just set would
+    // otherwise come back as a layout request and be sized over again.
+    QCoreApplication::removePostedEvents(this, QEvent::LayoutRequest);
 }
 
 void ErrorBox::showEvent(QShowEvent* event)
 {
-    // QMessageBox sizes itself to its text when shown; on a small screen or
-    // with a large font even the shortened text can need more, so it is
-    // shortened further until the box fits.
     QMessageBox::showEvent(event);
-    for (int characters = ShownCharacters / 2, lines = ShownLines / 2; !FitsScreen() && characters >= 16;
-         characters /= 2, lines = std::max(2, lines / 2))
-        setText(Shortened(message_, characters, lines));
+    Fit();
+}
+
+bool ErrorBox::event(QEvent* event)
+{
+    // QMessageBox sizes itself to its text again on every layout request.
+    const bool handled = QMessageBox::event(event);
+    if (event->type() == QEvent::LayoutRequest && isVisible())
+        Fit();
+    return handled;
 }

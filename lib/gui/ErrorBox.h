@@ -27,9 +27,12 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
-    bool FitsScreen() const;
+    QSize FrameExtent() const;
+    bool FitToScreen();
+    void Fit();
 
     QString message_;
 };
