@@ -15,7 +15,8 @@ namespace {
 constexpr int AssumedFrameWidth = 2 * 8;
 constexpr int AssumedFrameHeight = 8 + 32;
 
-// Where the first `lines` lines of `text` end, at most `characters` in.
+// Where the first `lines` lines of `text` end, their last line break
+// included, at most `characters` in.
 qsizetype HeadEnd(const QString& text, int characters, int lines)
 {
     qsizetype end = std::min<qsizetype>(characters, text.size());
@@ -23,7 +24,7 @@ qsizetype HeadEnd(const QString& text, int characters, int lines)
     for (qsizetype at = 0; at < end; ++at) {
         if (text[at] == u'\n' || (text[at] == u'\r' && (at + 1 >= text.size() || text[at + 1] != u'\n'))) {
             if (++breaks == lines) {
-                end = at;
+                end = at + 1;
                 break;
             }
         }
@@ -33,7 +34,9 @@ qsizetype HeadEnd(const QString& text, int characters, int lines)
     return end;
 }
 
-// Where the last `lines` lines of `text` begin, at most `characters` before its end.
+// Where the last `lines` lines of `text` begin, at the line break before
+// them, so that a mark between head and tail stands on a line of its own;
+// at most `characters` before the end.
 qsizetype TailStart(const QString& text, int characters, int lines)
 {
     qsizetype start = std::max<qsizetype>(0, text.size() - characters);
@@ -41,7 +44,7 @@ qsizetype TailStart(const QString& text, int characters, int lines)
     for (qsizetype at = text.size() - 1; at >= start; --at) {
         if (text[at] == u'\r' || (text[at] == u'\n' && (at == 0 || text[at - 1] != u'\r'))) {
             if (++breaks == lines) {
-                start = at + 1;
+                start = at;
                 break;
             }
         }
@@ -49,6 +52,29 @@ qsizetype TailStart(const QString& text, int characters, int lines)
     if (start > 0 && start < text.size() && (text[start].isLowSurrogate() || (text[start - 1] == u'\r' && text[start] == u'\n')))
         ++start;
     return start;
+}
+
+// QMessageBox sizes its box to the longest word of the text and, past the
+// screen's width, clips it; a zero-width space after every so many
+// characters of a run without a break opportunity lets it wrap there
+// instead, and shows nothing.
+constexpr qsizetype LongestRun = 40;
+
+QString Breakable(const QString& text)
+{
+    QString breakable;
+    breakable.reserve(text.size() + text.size() / LongestRun);
+    qsizetype run = 0;
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        const QChar c = text[at];
+        run = c.isSpace() || c == QChar(0x200B) ? 0 : run + 1;
+        if (run > LongestRun && !c.isLowSurrogate()) {
+            breakable += QChar(0x200B);
+            run = 1;
+        }
+        breakable += c;
+    }
+    return breakable;
 }
 
 int LineCount(const QString& text)
@@ -63,7 +89,7 @@ int LineCount(const QString& text)
 } // namespace
 
 ErrorBox::ErrorBox(const QString& title, const QString& message, QWidget* owner)
-    : QMessageBox(QMessageBox::Critical, title, Shortened(message, ShownCharacters, ShownLines), QMessageBox::Ok, owner),
+    : QMessageBox(QMessageBox::Critical, title, Breakable(Shortened(message, ShownCharacters, ShownLines)), QMessageBox::Ok, owner),
       message_(message)
 {
     setWindowModality(Qt::ApplicationModal);
@@ -109,7 +135,7 @@ void ErrorBox::Fit()
     // need more room, so it is shortened further until the box fits.
     for (int characters = ShownCharacters / 2, lines = ShownLines / 2; !FitToScreen() && characters >= 16;
          characters /= 2, lines = std::max(2, lines / 2))
-        setText(Shortened(message_, characters, lines));
+        setText(Breakable(Shortened(message_, characters, lines)));
     // As QMessageBox does after sizing itself: the size just set would
     // otherwise come back as a layout request and be sized over again.
     QCoreApplication::removePostedEvents(this, QEvent::LayoutRequest);

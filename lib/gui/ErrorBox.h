@@ -6,8 +6,9 @@
 // The application's error box: the stop icon, the title, the message and a
 // single OK button, modal for the whole application. It always fits the
 // available area of its screen: a message longer than a person would type is
-// shown with its middle left out, while the box's accessible text, which
-// screen readers speak, keeps the whole message.
+// shown with its middle left out, and long runs without a space get
+// invisible break opportunities, while the box's accessible text, which
+// screen readers speak, keeps the whole message as it is.
 class ErrorBox : public QMessageBox {
     Q_OBJECT
 public:

@@ -19,6 +19,7 @@ namespace {
 // closed with its OK button.
 struct OpenBox {
     QString shown;
+    bool textFitsItsLabel = false;
     QString spoken;
     QRect frame;
     QRect okButton;
@@ -43,7 +44,16 @@ private:
         QAbstractButton* ok = box->button(QMessageBox::Ok);
         auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
         QAccessibleInterface* accessible = label ? QAccessible::queryAccessibleInterface(label) : nullptr;
-        box_ = OpenBox{box->text(), accessible ? accessible->text(QAccessible::Name) : QString(), box->frameGeometry(),
+        // Wrapped where a person would see it wrap: at spaces and at
+        // zero-width spaces, never through a word.
+        bool fits = false;
+        if (label) {
+            const QRect needed = QFontMetrics(label->font()).boundingRect(QRect(0, 0, label->width(), 1 << 20), Qt::TextWordWrap, label->text());
+            fits = needed.width() <= label->width() && needed.height() <= label->height()
+                && box->rect().contains(QRect(label->mapTo(box, QPoint(0, 0)), label->size()));
+        }
+        // The invisible break opportunities aside, the text is the box's.
+        box_ = OpenBox{box->text().remove(QChar(0x200B)), fits, accessible ? accessible->text(QAccessible::Name) : QString(), box->frameGeometry(),
                        ok ? QRect(ok->mapTo(box, QPoint(0, 0)) + box->geometry().topLeft(), ok->size()) : QRect(),
                        box->screen()->availableGeometry()};
         if (ok)
@@ -69,6 +79,7 @@ void VerifyFitsItsScreen(const OpenBox& box)
     QVERIFY2(box.available.contains(box.frame),
              qPrintable(QStringLiteral("box %1x%2 at %3,%4 on %5x%6").arg(box.frame.width()).arg(box.frame.height())
                             .arg(box.frame.x()).arg(box.frame.y()).arg(box.available.width()).arg(box.available.height())));
+    QVERIFY(box.textFitsItsLabel);
     QVERIFY(!box.okButton.isEmpty());
     QVERIFY(box.available.contains(box.okButton));
 }
@@ -183,6 +194,7 @@ void TestErrorBox::shortenedInTheMiddle()
     QFETCH(int, lines);
 
     const QString shown = ErrorBox::Shortened(message, characters, lines);
+    QVERIFY(!shown.contains(QChar(0x200B)));
     VerifyShortenedFrom(shown, message);
     QVERIFY(shown.size() <= characters + 1);
     QVERIFY(shown.count(u'\n') + shown.count(u'\r') - shown.count(QStringLiteral("\r\n")) <= lines);
