@@ -104,6 +104,8 @@ QString ErrorBox::Shortened(const QString& message, int characters, int lines)
 {
     if (message.size() <= characters && LineCount(message) <= lines)
         return message;
+    // A head and a tail of at least a line each.
+    lines = std::max(lines, 2);
     const qsizetype headEnd = HeadEnd(message, characters / 2, lines / 2);
     const qsizetype tailStart = std::max(headEnd, TailStart(message, characters - characters / 2, lines - lines / 2));
     return message.left(headEnd) + QChar(0x2026) + message.mid(tailStart);
@@ -117,9 +119,9 @@ QSize ErrorBox::FrameExtent() const
 
 bool ErrorBox::FitToScreen()
 {
-    // QMessageBox lets a text without break opportunities make the box as
-    // wide as the whole screen, frame not counted; narrowed, its label wraps
-    // anywhere and grows in height instead.
+    // QMessageBox lets a text it cannot wrap make the box as wide as the
+    // whole screen, frame not counted; narrowed, its label wraps anywhere and
+    // grows in height instead.
     const QSize available = screen()->availableGeometry().size() - FrameExtent();
     if (width() > available.width()) {
         const int narrowed = available.width();
