@@ -12,6 +12,7 @@
 #include <QMimeData>
 #include <QTextCursor>
 #include <QTimer>
+#include <QWindow>
 #include <QtTest>
 
 #include <memory>
@@ -149,6 +150,8 @@ private slots:
     void memoKeepsItsBoundsOnEdits();
     void memoKeepsItsWholeBoundOnEdits_data();
     void memoKeepsItsWholeBoundOnEdits();
+    void memoMovesDraggedTextOnlyWhereItFits_data();
+    void memoMovesDraggedTextOnlyWhereItFits();
 
 private:
     static void Apply(TMemo* memo, MemoEdit edit, const QString& text);
@@ -397,6 +400,57 @@ void TestInputRoutes::memoKeepsItsWholeBoundOnEdits()
     QCOMPARE(memo->Length() != static_cast<std::size_t>(fill), taken);
     QVERIFY(memo->Length() <= TMemo::Capacity);
     memo->SetText(QString());
+}
+
+void TestInputRoutes::memoMovesDraggedTextOnlyWhereItFits_data()
+{
+    QTest::addColumn<int>("secondLine");
+    QTest::addColumn<bool>("moved");
+
+    const int line = static_cast<int>(TMemo::LineCapacity);
+    QTest::newRow("into a short line") << 3000 << true;
+    QTest::newRow("into a line it would take past the bound") << line - 6 << false;
+}
+
+void TestInputRoutes::memoMovesDraggedTextOnlyWhereItFits()
+{
+    QFETCH(int, secondLine);
+    QFETCH(bool, moved);
+    // A drag within one window needs the platform's drag loop, which only a
+    // real display runs.
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        QSKIP("dragging needs a real display");
+
+    TMemo* memo = Form1->Memo1;
+    const QString digits = QStringLiteral("0123456789");
+    const QString second(secondLine, u'a');
+    memo->SetText(digits + "\r\n" + second);
+    Select(memo, 0, digits.size());
+    QWindow* window = memo->window()->windowHandle();
+    QWidget* viewport = memo->viewport();
+    const auto at = [&](QPoint point) { return viewport->mapTo(memo->window(), point); };
+    const QPoint grab = memo->cursorRect(QTextCursor(memo->document())).center() + QPoint(20, 0);
+    const QPoint drop = grab + QPoint(40, 5 * memo->fontMetrics().height());
+
+    // The drag's own loop runs from the first move past the drag distance;
+    // the rest of the gesture arrives from within it.
+    QTimer::singleShot(100, [&] {
+        for (int step = 1; step <= 4; ++step)
+            QTest::mouseMove(window, at(grab + (drop - grab) * step / 4));
+        QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, at(drop));
+    });
+    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, at(grab));
+    QTest::mouseMove(window, at(grab + QPoint(QApplication::startDragDistance() + 5, 0)));
+    QTest::qWait(300);
+
+    const QString text = memo->Text();
+    if (moved) {
+        QVERIFY(text.startsWith(QLatin1String("\r\n")));
+        QVERIFY(text.contains(digits));
+        QCOMPARE(text.size(), digits.size() + 2 + second.size());
+    } else {
+        QCOMPARE(text, digits + "\r\n" + second);
+    }
 }
 
 SPORENI_TEST_MAIN(TestInputRoutes)
