@@ -20,6 +20,7 @@ namespace {
 struct OpenBox {
     QString shown;
     bool textFitsItsLabel = false;
+    bool shownAsPlainText = false;
     QString spoken;
     QRect frame;
     QRect okButton;
@@ -53,7 +54,7 @@ private:
                 && box->rect().contains(QRect(label->mapTo(box, QPoint(0, 0)), label->size()));
         }
         // The invisible break opportunities aside, the text is the box's.
-        box_ = OpenBox{box->text().remove(QChar(0x200B)), fits, accessible ? accessible->text(QAccessible::Name) : QString(), box->frameGeometry(),
+        box_ = OpenBox{box->text().remove(QChar(0x200B)), fits, label && label->textFormat() == Qt::PlainText, accessible ? accessible->text(QAccessible::Name) : QString(), box->frameGeometry(),
                        ok ? QRect(ok->mapTo(box, QPoint(0, 0)) + box->geometry().topLeft(), ok->size()) : QRect(),
                        box->screen()->availableGeometry()};
         if (ok)
@@ -80,6 +81,8 @@ void VerifyFitsItsScreen(const OpenBox& box)
              qPrintable(QStringLiteral("box %1x%2 at %3,%4 on %5x%6").arg(box.frame.width()).arg(box.frame.height())
                             .arg(box.frame.x()).arg(box.frame.y()).arg(box.available.width()).arg(box.available.height())));
     QVERIFY(box.textFitsItsLabel);
+    // Typed markup shows as typed, tags and all.
+    QVERIFY(box.shownAsPlainText);
     QVERIFY(!box.okButton.isEmpty());
     QVERIFY(box.available.contains(box.okButton));
 }
