@@ -4,13 +4,13 @@
 #include "core/ErrorMessage.h"
 #include "core/Exceptions.h"
 #include "gui/DesignFont.h"
+#include "gui/ErrorBox.h"
 #include "gui/HintTimingStyle.h"
 #include "gui/QtText.h"
 #include "gui/TForm.h"
 #include "gui/UserLocale.h"
 
 #include <QFileInfo>
-#include <QMessageBox>
 
 #include <cfenv>
 #include <cfloat>
@@ -102,8 +102,6 @@ void TApplication::HandleException(std::exception_ptr error) noexcept
 void TApplication::ShowException(const QString& message)
 {
     const QString text = ToQString(ErrorBoxText(ToU16(message)));
-    QWidget* owner = activeWindow();
-    QMessageBox box(QMessageBox::Critical, title_, text, QMessageBox::Ok, owner);
-    box.setWindowModality(Qt::ApplicationModal);
+    ErrorBox box(title_, text, activeWindow());
     box.exec();
 }

@@ -3,11 +3,78 @@
 #include "core/Exceptions.h"
 #include "core/TextFile.h"
 #include "gui/LocaleCodePage.h"
+#include "gui/QtText.h"
 
+#include <QDropEvent>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+
+#include <algorithm>
+
+namespace {
+
+// The lines an inserted text makes, split where QTextCursor::insertText starts
+// a new paragraph; each break becomes CR LF in the memo's text.
+struct InsertedLines {
+    std::size_t first = 0;
+    std::size_t longestInner = 0;
+    std::size_t last = 0;
+    std::size_t breaks = 0;
+    std::size_t characters = 0;
+};
+
+bool IsParagraphBreak(QChar c)
+{
+    return c == u'\n' || c == u'\r' || c == QChar::ParagraphSeparator || c == QChar(0xFDD0) || c == QChar(0xFDD1);
+}
+
+InsertedLines MeasureLines(QStringView text)
+{
+    InsertedLines lines;
+    std::size_t current = 0;
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        if (!IsParagraphBreak(text[at])) {
+            ++current;
+            continue;
+        }
+        if (text[at] == u'\r' && at + 1 < text.size() && text[at + 1] == u'\n')
+            ++at;
+        if (lines.breaks == 0)
+            lines.first = current;
+        else
+            lines.longestInner = std::max(lines.longestInner, current);
+        ++lines.breaks;
+        lines.characters += current;
+        current = 0;
+    }
+    lines.characters += current;
+    if (lines.breaks == 0)
+        lines.first = current;
+    else
+        lines.last = current;
+    return lines;
+}
+
+// Whether `lines` fit between `before` characters of the line it goes into and
+// `after` of the line it ends in.
+bool FitsLines(std::size_t before, const InsertedLines& lines, std::size_t after, std::size_t lineLimit)
+{
+    if (lines.breaks == 0)
+        return before + lines.first + after <= lineLimit;
+    return before + lines.first <= lineLimit && lines.longestInner <= lineLimit && lines.last + after <= lineLimit;
+}
+
+std::size_t LineLength(const QTextBlock& block)
+{
+    return static_cast<std::size_t>(block.length() - 1);
+}
+
+} // namespace
 
 void TMemoLines::LoadFromFile(const std::string& fileName)
 {
@@ -43,7 +110,7 @@ QString TMemo::Text() const
 
 void TMemo::SetText(const QString& text)
 {
-    ReplaceText(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())));
+    ReplaceText(U16View(text));
 }
 
 bool TMemo::CanHold(std::u16string_view text)
@@ -73,8 +140,7 @@ bool TMemo::HasText(std::u16string_view text) const
             at += 2;
         }
         const QString line = block.text();
-        const std::u16string_view lineText(reinterpret_cast<const char16_t*>(line.utf16()),
-                                           static_cast<std::size_t>(line.size()));
+        const std::u16string_view lineText = U16View(line);
         if (text.substr(at, lineText.size()) != lineText)
             return false;
         at += lineText.size();
@@ -87,8 +153,177 @@ void TMemo::ReplaceText(std::u16string_view text)
     // The document copies the characters into its own storage and takes CR LF
     // as one paragraph break, so the text needs neither a QString copy nor a
     // change of its line breaks first.
-    setPlainText(QString::fromRawData(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size())));
+    setPlainText(RawQString(text));
     setTextCursor(QTextCursor(document()));
     verticalScrollBar()->setValue(0);
     horizontalScrollBar()->setValue(0);
+}
+
+std::size_t TMemo::Length() const
+{
+    // The document counts one separator between paragraphs and one after the
+    // last; the text has CR LF between them.
+    const QTextDocument* doc = document();
+    return static_cast<std::size_t>(doc->characterCount() - 1) + static_cast<std::size_t>(doc->blockCount() - 1);
+}
+
+bool TMemo::CanReplace(int from, int to, QStringView inserted) const
+{
+    const QTextDocument* doc = document();
+    const int end = doc->characterCount() - 1;
+    from = std::clamp(from, 0, end);
+    to = std::clamp(to, from, end);
+    const QTextBlock first = doc->findBlock(from);
+    const QTextBlock last = doc->findBlock(to);
+    const std::size_t before = static_cast<std::size_t>(from - first.position());
+    const std::size_t after = LineLength(last) - static_cast<std::size_t>(to - last.position());
+    const std::size_t removed = static_cast<std::size_t>(to - from) + static_cast<std::size_t>(last.blockNumber() - first.blockNumber());
+    const InsertedLines lines = MeasureLines(inserted);
+
+    const std::size_t length = Length();
+    if (length - removed + lines.characters + 2 * lines.breaks > std::max(Capacity, length))
+        return false;
+    const std::size_t lineLimit = std::max({LineCapacity, LineLength(first), LineLength(last)});
+    return FitsLines(before, lines, after, lineLimit);
+}
+
+bool TMemo::CanMoveSelectionTo(int position, QStringView moved) const
+{
+    // A move within the memo keeps the length; the selection's first and last
+    // lines join, and the text goes into that joined line or into another.
+    const QTextCursor cursor = textCursor();
+    const int from = cursor.selectionStart();
+    const int to = cursor.selectionEnd();
+    const QTextDocument* doc = document();
+    const QTextBlock first = doc->findBlock(from);
+    const QTextBlock last = doc->findBlock(to);
+    const std::size_t before = static_cast<std::size_t>(from - first.position());
+    const std::size_t after = LineLength(last) - static_cast<std::size_t>(to - last.position());
+    const std::size_t lineLimit = std::max({LineCapacity, LineLength(first), LineLength(last)});
+    const InsertedLines lines = MeasureLines(moved);
+
+    const QTextBlock target = doc->findBlock(position);
+    if (target.blockNumber() < first.blockNumber() || target.blockNumber() > last.blockNumber())
+        return before + after <= lineLimit && CanReplace(position, position, moved);
+    std::size_t offset = before;
+    if (position < from)
+        offset = static_cast<std::size_t>(position - first.position());
+    else if (position > to)
+        offset = before + static_cast<std::size_t>(position - to);
+    return FitsLines(offset, lines, before + after - offset, lineLimit);
+}
+
+bool TMemo::canInsertFromMimeData(const QMimeData* source) const
+{
+    return source && source->hasText();
+}
+
+void TMemo::insertFromMimeData(const QMimeData* source)
+{
+    // Not the base class's: Qt 6.4 reads the first of the data's formats
+    // without checking there is one, and the clipboard or selection of a
+    // display where nobody holds it has none. The memo takes plain text only.
+    if (!canInsertFromMimeData(source))
+        return;
+    const QString text = source->text();
+    QTextCursor cursor = textCursor();
+    if (!CanReplace(cursor.selectionStart(), cursor.selectionEnd(), text)) {
+        QApplication::beep();
+        return;
+    }
+    cursor.insertText(text);
+    setTextCursor(cursor);
+    ensureCursorVisible();
+}
+
+std::optional<TMemo::Edit> TMemo::EditOfKey(const QKeyEvent* event) const
+{
+    if (isReadOnly())
+        return std::nullopt;
+    QTextCursor cursor = textCursor();
+    const auto selection = [&cursor](QString inserted = QString()) {
+        return Edit{cursor.selectionStart(), cursor.selectionEnd(), std::move(inserted)};
+    };
+    // Removing text makes a line longer only where it joins two lines.
+    const auto removal = [&](QTextCursor::MoveOperation move) -> std::optional<Edit> {
+        if (!cursor.hasSelection())
+            cursor.movePosition(move, QTextCursor::KeepAnchor);
+        return selection();
+    };
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+
+    if (event->key() == Qt::Key_Backspace && !(modifiers & ~Qt::ShiftModifier))
+        return removal(QTextCursor::PreviousCharacter);
+    if (event->matches(QKeySequence::Cut))
+        return selection();
+    if (event->matches(QKeySequence::Delete))
+        return removal(QTextCursor::NextCharacter);
+    if (event->matches(QKeySequence::DeleteStartOfWord))
+        return removal(QTextCursor::PreviousWord);
+    if (event->matches(QKeySequence::DeleteEndOfWord))
+        return removal(QTextCursor::NextWord);
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (modifiers == Qt::NoModifier)
+            return selection(QStringLiteral("\n"));
+        if (modifiers == Qt::ShiftModifier)
+            return selection(QString(QChar::LineSeparator));
+        return std::nullopt;
+    }
+    if (modifiers & (Qt::ControlModifier | Qt::MetaModifier))
+        return std::nullopt;
+    const QString text = event->text();
+    if (!text.isEmpty() && text.at(0).isPrint())
+        return selection(text);
+    return std::nullopt;
+}
+
+void TMemo::keyPressEvent(QKeyEvent* event)
+{
+    if (const std::optional<Edit> edit = EditOfKey(event); edit && !CanReplace(edit->from, edit->to, edit->inserted)) {
+        event->accept();
+        QApplication::beep();
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+void TMemo::inputMethodEvent(QInputMethodEvent* event)
+{
+    const QString commit = event->commitString();
+    if (!commit.isEmpty() && !isReadOnly()) {
+        const QTextCursor cursor = textCursor();
+        int from = cursor.selectionStart();
+        int to = cursor.selectionEnd();
+        // A replacement range counts from the caret; with a selection, the
+        // selection is what the commit replaces.
+        if (!cursor.hasSelection()) {
+            from = cursor.position() + event->replacementStart();
+            to = from + event->replacementLength();
+        }
+        if (!CanReplace(from, to, commit)) {
+            // Keep the composition the input method is showing, drop the text.
+            QInputMethodEvent kept(event->preeditString(), event->attributes());
+            QPlainTextEdit::inputMethodEvent(&kept);
+            event->accept();
+            QApplication::beep();
+            return;
+        }
+    }
+    QPlainTextEdit::inputMethodEvent(event);
+}
+
+void TMemo::dropEvent(QDropEvent* event)
+{
+    // A move within the memo takes the selection out before the text goes in,
+    // so refusing only the insertion would lose the text.
+    const bool moveWithin = event->source() == viewport() && event->dropAction() == Qt::MoveAction;
+    if (moveWithin && canInsertFromMimeData(event->mimeData()) && textCursor().hasSelection()) {
+        const int position = cursorForPosition(event->position().toPoint()).position();
+        if (!CanMoveSelectionTo(position, event->mimeData()->text())) {
+            event->ignore();
+            QApplication::beep();
+            return;
+        }
+    }
+    QPlainTextEdit::dropEvent(event);
 }

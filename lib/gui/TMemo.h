@@ -33,7 +33,9 @@ private:
 };
 
 // A multi-line edit: word wrap, no scroll bars, editable; Tab moves the focus
-// on instead of inserting a tab.
+// on instead of inserting a tab. What the user types, pastes or drops is held
+// to the same bounds as a load: an edit that would take a line or the whole
+// past them is refused as a whole, with a beep, and nothing of it is inserted.
 class TMemo : public QPlainTextEdit {
     Q_OBJECT
 public:
@@ -64,6 +66,31 @@ public:
     // Replaces the whole content in one step and shows it from its beginning.
     void ReplaceText(std::u16string_view text);
 
+    // The content's length as Capacity counts it.
+    std::size_t Length() const;
+
+    // Whether replacing the document positions [from, to) by `inserted` keeps
+    // the content within the bounds, or at least makes neither the whole nor
+    // any line it touches longer than they already are.
+    bool CanReplace(int from, int to, QStringView inserted) const;
+
+protected:
+    bool canInsertFromMimeData(const QMimeData* source) const override;
+    void insertFromMimeData(const QMimeData* source) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
 private:
+    struct Edit {
+        int from = 0;
+        int to = 0;
+        QString inserted;
+    };
+    // What the key would change, where it could make a line or the whole
+    // longer; nothing for keys that only move, select or shorten a line.
+    std::optional<Edit> EditOfKey(const QKeyEvent* event) const;
+    bool CanMoveSelectionTo(int position, QStringView moved) const;
+
     TMemoLines lines_;
 };

@@ -1,0 +1,159 @@
+#include "gui/ErrorBox.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLayout>
+#include <QScreen>
+#include <QShowEvent>
+
+#include <algorithm>
+
+namespace {
+
+// The frame the window manager adds, for as long as the box has not been
+// mapped and its real frame is unknown: a border and a title bar.
+constexpr int AssumedFrameWidth = 2 * 8;
+constexpr int AssumedFrameHeight = 8 + 32;
+
+// Where the first `lines` lines of `text` end, their last line break
+// included, at most `characters` in.
+qsizetype HeadEnd(const QString& text, int characters, int lines)
+{
+    qsizetype end = std::min<qsizetype>(characters, text.size());
+    int breaks = 0;
+    for (qsizetype at = 0; at < end; ++at) {
+        if (text[at] == u'\n' || (text[at] == u'\r' && (at + 1 >= text.size() || text[at + 1] != u'\n'))) {
+            if (++breaks == lines) {
+                end = at + 1;
+                break;
+            }
+        }
+    }
+    if (end > 0 && end < text.size() && (text[end - 1].isHighSurrogate() || (text[end - 1] == u'\r' && text[end] == u'\n')))
+        --end;
+    return end;
+}
+
+// Where the last `lines` lines of `text` begin, at the line break before
+// them, so that a mark between head and tail stands on a line of its own;
+// at most `characters` before the end.
+qsizetype TailStart(const QString& text, int characters, int lines)
+{
+    qsizetype start = std::max<qsizetype>(0, text.size() - characters);
+    int breaks = 0;
+    for (qsizetype at = text.size() - 1; at >= start; --at) {
+        if (text[at] == u'\r' || (text[at] == u'\n' && (at == 0 || text[at - 1] != u'\r'))) {
+            if (++breaks == lines) {
+                start = at;
+                break;
+            }
+        }
+    }
+    if (start > 0 && start < text.size() && (text[start].isLowSurrogate() || (text[start - 1] == u'\r' && text[start] == u'\n')))
+        ++start;
+    return start;
+}
+
+// QMessageBox sizes its box to the longest word of the text and, past the
+// screen's width, clips it; a zero-width space after every so many
+// characters of a run without a break opportunity lets it wrap there
+// instead, and shows nothing.
+constexpr qsizetype LongestRun = 40;
+
+QString Breakable(const QString& text)
+{
+    QString breakable;
+    breakable.reserve(text.size() + text.size() / LongestRun);
+    qsizetype run = 0;
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        const QChar c = text[at];
+        run = c.isSpace() || c == QChar(0x200B) ? 0 : run + 1;
+        if (run > LongestRun && !c.isLowSurrogate()) {
+            breakable += QChar(0x200B);
+            run = 1;
+        }
+        breakable += c;
+    }
+    return breakable;
+}
+
+int LineCount(const QString& text)
+{
+    int lines = 1;
+    for (qsizetype at = 0; at < text.size(); ++at)
+        if (text[at] == u'\n' || (text[at] == u'\r' && (at + 1 >= text.size() || text[at + 1] != u'\n')))
+            ++lines;
+    return lines;
+}
+
+} // namespace
+
+ErrorBox::ErrorBox(const QString& title, const QString& message, QWidget* owner)
+    : QMessageBox(QMessageBox::Critical, title, Breakable(Shortened(message, ShownCharacters, ShownLines)), QMessageBox::Ok, owner),
+      message_(message)
+{
+    setWindowModality(Qt::ApplicationModal);
+    // A message is plain text, whatever it looks like.
+    setTextFormat(Qt::PlainText);
+    setAccessibleDescription(message);
+    if (auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+        label->setAccessibleName(message);
+}
+
+QString ErrorBox::Shortened(const QString& message, int characters, int lines)
+{
+    if (message.size() <= characters && LineCount(message) <= lines)
+        return message;
+    // A head and a tail of at least a line each.
+    lines = std::max(lines, 2);
+    const qsizetype headEnd = HeadEnd(message, characters / 2, lines / 2);
+    const qsizetype tailStart = std::max(headEnd, TailStart(message, characters - characters / 2, lines - lines / 2));
+    return message.left(headEnd) + QChar(0x2026) + message.mid(tailStart);
+}
+
+QSize ErrorBox::FrameExtent() const
+{
+    const QSize frame = frameGeometry().size() - size();
+    return frame.isEmpty() ? QSize(AssumedFrameWidth, AssumedFrameHeight) : frame;
+}
+
+bool ErrorBox::FitToScreen()
+{
+    // QMessageBox lets a text it cannot wrap make the box as wide as the
+    // whole screen, frame not counted; narrowed, its label wraps anywhere and
+    // grows in height instead.
+    const QSize available = screen()->availableGeometry().size() - FrameExtent();
+    if (width() > available.width()) {
+        const int narrowed = available.width();
+        const int height = layout() && layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(narrowed) : this->height();
+        setFixedSize(narrowed, height);
+    }
+    return width() <= available.width() && height() <= available.height();
+}
+
+void ErrorBox::Fit()
+{
+    // On a small screen or with a large font even the shortened text can
+    // need more room, so it is shortened further until the box fits.
+    for (int characters = ShownCharacters / 2, lines = ShownLines / 2; !FitToScreen() && characters >= 16;
+         characters /= 2, lines = std::max(2, lines / 2))
+        setText(Breakable(Shortened(message_, characters, lines)));
+    // As QMessageBox does after sizing itself: the size just set would
+    // otherwise come back as a layout request and be sized over again.
+    QCoreApplication::removePostedEvents(this, QEvent::LayoutRequest);
+}
+
+void ErrorBox::showEvent(QShowEvent* event)
+{
+    QMessageBox::showEvent(event);
+    Fit();
+}
+
+bool ErrorBox::event(QEvent* event)
+{
+    // QMessageBox sizes itself to its text again on every layout request.
+    const bool handled = QMessageBox::event(event);
+    if (event->type() == QEvent::LayoutRequest && isVisible())
+        Fit();
+    return handled;
+}
