@@ -5,6 +5,7 @@
 #include "gui/LocaleCodePage.h"
 #include "gui/QtText.h"
 
+#include <QApplication>
 #include <QDropEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
