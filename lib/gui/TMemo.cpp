@@ -11,7 +11,7 @@
 
 void TMemoLines::LoadFromFile(const std::string& fileName)
 {
-    const std::u16string text = LoadTextFile(fileName, Application->AnsiCodePage());
+    const std::u16string text = LoadTextFile(fileName, Application->AnsiCodePage(), {TMemo::Capacity, TMemo::LineCapacity});
     if (!TMemo::CanHold(text))
         throw EInvalidOperation(u"Text exceeds memo capacity");
     if (!memo_.HasText(text))
