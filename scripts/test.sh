@@ -33,3 +33,12 @@ for fuzzer in build-fuzz/fuzz_*; do
   test "${PIPESTATUS[0]}" -eq 0
 done
 echo "fuzz: all targets ran without a finding"
+
+echo "== Monkey test (random input on the window) on the sanitizer build"
+monkey_seconds=${SPORENI_MONKEY_SECONDS:-${SPORENI_FUZZ_SECONDS:-60}}
+echo "-- tst_monkey for ${monkey_seconds}s, seed ${SPORENI_MONKEY_SEED:-20261215}"
+(cd build-asan/tests \
+  && QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8 ASAN_OPTIONS=detect_leaks=1 \
+     LSAN_OPTIONS="suppressions=$PWD/../../tests/lsan.supp:print_suppressions=0" \
+     SPORENI_MONKEY_SECONDS="$monkey_seconds" ./tst_monkey)
+echo "monkey: no crash, no sanitizer report, no silence over 2 s, every result as the core's"
