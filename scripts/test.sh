@@ -41,4 +41,11 @@ echo "-- tst_monkey for ${monkey_seconds}s, seed ${SPORENI_MONKEY_SEED:-20261215
   && QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8 ASAN_OPTIONS=detect_leaks=1 \
      LSAN_OPTIONS="suppressions=$PWD/../../tests/lsan.supp:print_suppressions=0" \
      SPORENI_MONKEY_SECONDS="$monkey_seconds" ./tst_monkey)
+# Again on an X server: its clipboard and selection can be owned by nobody,
+# which the offscreen platform never shows.
+echo "-- tst_monkey under Xvfb for ${monkey_seconds}s"
+(cd build-asan/tests \
+  && SPORENI_MONKEY_SECONDS="$monkey_seconds" xvfb-run -a -s "-screen 0 1280x1024x24" \
+     env QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8 ASAN_OPTIONS=detect_leaks=1 \
+     LSAN_OPTIONS="suppressions=$PWD/../../tests/lsan.supp:print_suppressions=0" ./tst_monkey)
 echo "monkey: no crash, no sanitizer report, no silence over 2 s, every result as the core's"
