@@ -129,7 +129,6 @@ public:
         return 0;
     }
 
-    bool Ended() const { return ended_; }
     bool Overflowed() const { return overflowed_; }
     bool Invalid() const { return invalid_ || (atEnd_ && continuations_ != 0); }
     // A UTF-8 text is empty when any sequence of the file is invalid, also one
