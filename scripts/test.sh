@@ -7,6 +7,17 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 jobs=$(nproc)
 
+echo "== Source layout (clang-format)"
+# clang-format 19 leaves the rows of a test table on one line; older versions
+# break between any two string literals streamed into one.
+if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+  mapfile -d '' sources < <(git ls-files -z '*.cpp' '*.h')
+else
+  mapfile -d '' sources < <(find bench fuzz lib src tests \( -name '*.cpp' -o -name '*.h' \) -print0)
+fi
+clang-format-19 --dry-run --Werror "${sources[@]}"
+echo "layout: every C++ file matches .clang-format"
+
 echo "== Release build and tests"
 cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Release
 cmake --build build-test --parallel "$jobs"
@@ -34,13 +45,18 @@ for fuzzer in build-fuzz/fuzz_*; do
 done
 echo "fuzz: all targets ran without a finding"
 
-echo "== Source layout (clang-format)"
-# clang-format 19 leaves the rows of a test table on one line; older versions
-# break between any two string literals streamed into one.
-if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
-  mapfile -d '' sources < <(git ls-files -z '*.cpp' '*.h')
-else
-  mapfile -d '' sources < <(find bench fuzz lib src tests \( -name '*.cpp' -o -name '*.h' \) -print0)
-fi
-clang-format-19 --dry-run --Werror "${sources[@]}"
-echo "layout: every C++ file matches .clang-format"
+echo "== Monkey test (random input on the window) on the sanitizer build"
+monkey_seconds=${SPORENI_MONKEY_SECONDS:-${SPORENI_FUZZ_SECONDS:-60}}
+echo "-- tst_monkey for ${monkey_seconds}s, seed ${SPORENI_MONKEY_SEED:-20261215}"
+(cd build-asan/tests \
+  && QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8 ASAN_OPTIONS=detect_leaks=1 \
+     LSAN_OPTIONS="suppressions=$PWD/../../tests/lsan.supp:print_suppressions=0" \
+     SPORENI_MONKEY_SECONDS="$monkey_seconds" ./tst_monkey)
+# Again on an X server: its clipboard and selection can be owned by nobody,
+# which the offscreen platform never shows.
+echo "-- tst_monkey under Xvfb for ${monkey_seconds}s"
+(cd build-asan/tests \
+  && SPORENI_MONKEY_SECONDS="$monkey_seconds" xvfb-run -a -s "-screen 0 1280x1024x24" \
+     env QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8 ASAN_OPTIONS=detect_leaks=1 \
+     LSAN_OPTIONS="suppressions=$PWD/../../tests/lsan.supp:print_suppressions=0" ./tst_monkey)
+echo "monkey: no crash, no sanitizer report, no silence over 2 s, every result as the core's"

@@ -2,8 +2,13 @@
 
 #include "gui/ProgressWindow.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSignalBlocker>
+#include <QTextDocument>
 #include <QWidget>
 
 namespace {
@@ -51,6 +56,9 @@ CalculationProgress::~CalculationProgress()
 {
     if (!window_)
         return;
+    for (const QMetaObject::Connection& hold : holds_)
+        QObject::disconnect(hold);
+    --serving_;
     QCoreApplication::instance()->removeEventFilter(this);
     window_->hide();
     window_.reset();
@@ -70,6 +78,8 @@ bool CalculationProgress::Check(std::int64_t stepsDone)
         // Input is held back by a filter rather than by Qt's modality, which
         // would also swallow the main window's close button.
         window_ = std::make_unique<ProgressWindow>(mainWindow_.data(), totalSteps_);
+        ++serving_;
+        HoldMainWindowControls();
         QCoreApplication::instance()->installEventFilter(this);
         window_->show();
         lastServedMs_ = now - ServeEveryMs;
@@ -80,6 +90,57 @@ bool CalculationProgress::Check(std::int64_t stepsDone)
         lastServedMs_ = clock_.elapsed();
     }
     return !window_->StopRequested() && !closeRequested_;
+}
+
+// The filter holds back input events, but not every change comes as one:
+// an accessibility client presses, toggles and sets text by calling the
+// controls directly while events are served. Each such change is undone the
+// moment the control announces it, before anything has been repainted, and
+// the binding of handlers refuses to run any while events are served (see
+// Serving). Disabling the controls instead would grey the whole window for
+// every long run.
+void CalculationProgress::HoldMainWindowControls()
+{
+    if (!mainWindow_)
+        return;
+    const auto ofMainWindow = [this](QWidget* widget) { return widget->window() == mainWindow_; };
+    for (QLineEdit* edit : mainWindow_->findChildren<QLineEdit*>()) {
+        if (!ofMainWindow(edit))
+            continue;
+        holds_.push_back(connect(edit, &QLineEdit::textChanged, this, [edit, text = edit->text()] {
+            if (edit->text() == text)
+                return;
+            const QSignalBlocker quiet(edit);
+            edit->setText(text);
+        }));
+    }
+    for (QAbstractButton* button : mainWindow_->findChildren<QAbstractButton*>()) {
+        if (!ofMainWindow(button) || !button->isCheckable())
+            continue;
+        holds_.push_back(connect(button, &QAbstractButton::toggled, this, [button, checked = button->isChecked()] {
+            if (button->isChecked() == checked)
+                return;
+            // Putting back the checked button of a group unchecks the other
+            // one again, which then finds itself as it was.
+            const QSignalBlocker quiet(button);
+            button->setChecked(checked);
+        }));
+    }
+    for (QPlainTextEdit* panel : mainWindow_->findChildren<QPlainTextEdit*>()) {
+        if (!ofMainWindow(panel))
+            continue;
+        // The panel can hold megabytes, so its edits are taken back through
+        // its undo history rather than from a copy; after the document's
+        // change signal, since a document must not be changed inside it.
+        QTextDocument* document = panel->document();
+        holds_.push_back(connect(
+            document, &QTextDocument::contentsChanged, document,
+            [document, steps = document->availableUndoSteps()] {
+                while (document->availableUndoSteps() > steps)
+                    document->undo();
+            },
+            Qt::QueuedConnection));
+    }
 }
 
 bool CalculationProgress::eventFilter(QObject* watched, QEvent* event)

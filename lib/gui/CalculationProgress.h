@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class ProgressWindow;
 class QWidget;
@@ -35,11 +36,18 @@ public:
 
     bool WindowShown() const { return window_ != nullptr; }
 
+    // Whether a calculation is serving events: meanwhile no handler of a
+    // control may run, so nothing can start a second calculation inside it.
+    static bool Serving() { return serving_ > 0; }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     bool Check(std::int64_t stepsDone);
+    void HoldMainWindowControls();
+
+    static inline int serving_ = 0;
 
     QPointer<QWidget> mainWindow_;
     std::int64_t totalSteps_;
@@ -48,4 +56,5 @@ private:
     QElapsedTimer clock_;
     std::unique_ptr<ProgressWindow> window_;
     bool closeRequested_ = false;
+    std::vector<QMetaObject::Connection> holds_;
 };

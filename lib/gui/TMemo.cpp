@@ -81,7 +81,7 @@ void TMemoLines::LoadFromFile(const std::string& fileName)
 {
     if (!ansiCodePage_)
         ansiCodePage_.emplace(SystemAnsiCodePage());
-    const std::u16string text = LoadTextFile(fileName, *ansiCodePage_);
+    const std::u16string text = LoadTextFile(fileName, *ansiCodePage_, {TMemo::Capacity, TMemo::LineCapacity});
     if (!TMemo::CanHold(text))
         throw EInvalidOperation(u"Text exceeds memo capacity");
     if (!memo_.HasText(text))

@@ -12,8 +12,13 @@
 #include <memory>
 #include <span>
 
+#include <csignal>
+#include <random>
+
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -93,6 +98,14 @@ private slots:
     void readsEveryByte_data();
     void readsEveryByte();
     void readsFileWhoseSizeIsUnknown();
+    void loadReadsNoFurtherThanTheTextReaches_data();
+    void loadReadsNoFurtherThanTheTextReaches();
+    void loadAgreesWithDecodingTheWholeFile_data();
+    void loadAgreesWithDecodingTheWholeFile();
+    void noTrailByteIsNulOrLineBreak_data();
+    void noTrailByteIsNulOrLineBreak();
+    void hostileFileLoadsInBoundedTimeAndMemory_data();
+    void hostileFileLoadsInBoundedTimeAndMemory();
 
 private:
     QTemporaryDir directory_;
@@ -386,6 +399,336 @@ void TestTextFile::readsFileWhoseSizeIsUnknown()
     const QByteArray text(reinterpret_cast<const char*>(read.data()), static_cast<qsizetype>(read.size()));
     QVERIFY(text.startsWith("Name:"));
     QVERIFY(text.contains("\nPid:"));
+}
+
+namespace {
+
+const QString CapacityError = QStringLiteral("#capacity");
+const QString OpenError = QStringLiteral("#open");
+
+// The text, or CapacityError / OpenError.
+QString LoadOutcome(const std::string& name, int codePage, TextCapacity capacity)
+{
+    try {
+        return QString::fromStdU16String(LoadTextFile(name, Table(codePage), capacity));
+    } catch (const EInvalidOperation& error) {
+        return error.Message() == u"Text exceeds memo capacity" ? CapacityError : QString::fromStdU16String(error.Message());
+    } catch (const EFOpenError&) {
+        return OpenError;
+    }
+}
+
+bool Fits(const QString& text, TextCapacity capacity)
+{
+    if (std::size_t(text.size()) > capacity.total)
+        return false;
+    for (const QString& line : text.split(QStringLiteral("\r\n")))
+        if (std::size_t(line.size()) > capacity.line)
+            return false;
+    return true;
+}
+
+} // namespace
+
+void TestTextFile::loadReadsNoFurtherThanTheTextReaches_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("codePage");
+    QTest::addColumn<int>("total");
+    QTest::addColumn<int>("line");
+    QTest::addColumn<QString>("outcome");
+
+    const QByteArray utf8Mark = Hex("efbbbf");
+    const QByteArray x10(10, 'x');
+    QTest::newRow("line at its capacity") << x10 << 1252 << 100 << 10 << QString(x10);
+    QTest::newRow("line one over") << x10 + "x" << 1252 << 100 << 10 << CapacityError;
+    QTest::newRow("line over, then a NUL") << x10 + "x" + QByteArray(1, '\0') << 1252 << 100 << 10 << CapacityError;
+    QTest::newRow("NUL before the line gets too long") << QByteArray(5, 'x') + QByteArray(1, '\0') + QByteArray(100, 'x') << 1252
+                                                       << 100 << 10 << "xxxxx";
+    QTest::newRow("lone LF counts as CR LF") << QByteArray(10, '\n') << 1252 << 20 << 10 << QString("\r\n").repeated(10);
+    QTest::newRow("lone LF over in all once it is CR LF") << QByteArray(11, '\n') << 1252 << 21 << 10 << CapacityError;
+    QTest::newRow("CR LF counts as two") << QByteArray("\r\n").repeated(10) << 1252 << 20 << 10 << QString("\r\n").repeated(10);
+    QTest::newRow("LF CR is two breaks") << QByteArray("a\n\rb") << 1252 << 6 << 10 << "a\r\n\r\nb";
+    QTest::newRow("LF CR is two breaks, one over") << QByteArray("a\n\rb") << 1252 << 5 << 10 << CapacityError;
+    QTest::newRow("lone CR ends the line") << x10 + "\r" + x10 << 1252 << 100 << 10 << QString(x10 + "\r\n" + x10);
+    QTest::newRow("UTF-8: a line counts characters, not bytes") << utf8Mark + QString("č").repeated(10).toUtf8() << 1252 << 100 << 10
+                                                              << QString("č").repeated(10);
+    QTest::newRow("UTF-8: beyond the BMP a character is two units") << utf8Mark + Hex("f09f9880").repeated(6) << 1252 << 100 << 11
+                                                                    << CapacityError;
+    QTest::newRow("UTF-8: invalid after the overflow still empties") << utf8Mark + x10 + "x" + Hex("ff") << 1252 << 100 << 10 << "";
+    QTest::newRow("UTF-8: invalid after the NUL still empties") << utf8Mark + "ab" + QByteArray(1, '\0') + x10 + Hex("c3") << 1252
+                                                              << 100 << 10 << "";
+    QTest::newRow("UTF-8: valid after the NUL") << utf8Mark + "ab" + QByteArray(1, '\0') + QString("č").toUtf8() << 1252 << 100 << 10
+                                                << "ab";
+    QTest::newRow("UTF-8: NUL cutting a sequence short") << utf8Mark + "ab" + Hex("c400") << 1252 << 100 << 10 << "";
+    QTest::newRow("UTF-16: a zero byte is no NUL") << Hex("fffe41004200") << 1252 << 100 << 10 << "AB";
+    QTest::newRow("UTF-16: a zero unit is") << Hex("fffe410000004200") + QByteArray(100, 'x') << 1252 << 100 << 10 << "A";
+    QTest::newRow("UTF-16 BE: line over") << Hex("feff") + QByteArray("\0x", 2).repeated(11) << 1252 << 100 << 10 << CapacityError;
+    QTest::newRow("932: a pair is one unit") << Hex("93fa").repeated(10) << 932 << 100 << 10 << QString("日").repeated(10);
+    QTest::newRow("932: undefined pair is two units") << Hex("9876").repeated(5) << 932 << 100 << 9 << CapacityError;
+    QTest::newRow("932: NUL after a lead byte") << Hex("9300") + x10 + x10 << 932 << 100 << 10 << FromU16(u"\u0093");
+}
+
+void TestTextFile::loadReadsNoFurtherThanTheTextReaches()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, codePage);
+    QFETCH(int, total);
+    QFETCH(int, line);
+    QFETCH(QString, outcome);
+    WriteFile(QStringLiteral("limits.txt"), bytes);
+    QCOMPARE(LoadOutcome("limits.txt", codePage, {std::size_t(total), std::size_t(line)}), outcome);
+}
+
+void TestTextFile::loadAgreesWithDecodingTheWholeFile_data()
+{
+    QTest::addColumn<int>("codePage");
+    QTest::addColumn<QByteArray>("mark");
+    QTest::newRow("1252") << 1252 << QByteArray();
+    QTest::newRow("932") << 932 << QByteArray();
+    QTest::newRow("UTF-8") << 1252 << Hex("efbbbf");
+    QTest::newRow("UTF-16 LE") << 1252 << Hex("fffe");
+    QTest::newRow("UTF-16 BE") << 1252 << Hex("feff");
+}
+
+// Random files built from the bytes that matter (NUL, CR, LF, lead and trail
+// bytes, pieces of UTF-8 sequences), read in pieces smaller and larger than
+// the file, must give what decoding the whole file and then checking the
+// capacity gives.
+void TestTextFile::loadAgreesWithDecodingTheWholeFile()
+{
+    QFETCH(int, codePage);
+    QFETCH(QByteArray, mark);
+    const QByteArray alphabet = Hex("000d0a41428193fa9fc3a4e282acf09f988080bfedff");
+    std::mt19937 random(20261215);
+    for (int round = 0; round < 2000; ++round) {
+        QByteArray bytes = mark;
+        const int length = int(random() % 40);
+        for (int i = 0; i < length; ++i) {
+            // Mostly text, so that NUL does not end nearly every file at once.
+            const auto pick = random() % 100;
+            bytes += pick < 60 ? char(alphabet[1 + int(random() % (alphabet.size() - 1))]) : pick < 62 ? '\0' : char('a' + pick % 26);
+        }
+        // Sometimes a file far longer than any capacity, read in many pieces.
+        if (round % 100 == 0)
+            bytes += QByteArray(200000 + int(random() % 5), char(alphabet[1 + int(random() % (alphabet.size() - 1))]));
+        const TextCapacity capacity{std::size_t(5 + random() % 40), std::size_t(1 + random() % 12)};
+        WriteFile(QStringLiteral("random.txt"), bytes);
+        const QString whole = Decode(bytes, codePage);
+        const QString expected = Fits(whole, capacity) ? whole : CapacityError;
+        const QString loaded = LoadOutcome("random.txt", codePage, capacity);
+        if (loaded != expected)
+            QFAIL(qPrintable(QStringLiteral("%1 with capacity %2/%3: loaded \"%4\", expected \"%5\"")
+                                 .arg(QString::fromLatin1(bytes.left(200).toHex()))
+                                 .arg(capacity.total)
+                                 .arg(capacity.line)
+                                 .arg(loaded, expected)));
+    }
+}
+
+void TestTextFile::noTrailByteIsNulOrLineBreak_data()
+{
+    QTest::addColumn<int>("codePage");
+    for (const int codePage : {932, 936, 949, 950})
+        QTest::addRow("%d", codePage) << codePage;
+}
+
+// The load finds the end of the text and its line breaks without decoding,
+// which holds because no code page pairs a lead byte with these bytes.
+void TestTextFile::noTrailByteIsNulOrLineBreak()
+{
+    QFETCH(int, codePage);
+    const AnsiCodePageTable& table = Table(codePage);
+    for (int lead = 0x80; lead < 0x100; ++lead) {
+        if (!table.IsLeadByte(static_cast<unsigned char>(lead)))
+            continue;
+        for (const unsigned char trail : {0x00, 0x0A, 0x0D}) {
+            const unsigned char pair[2] = {static_cast<unsigned char>(lead), trail};
+            const std::u16string text = table.Decode(pair);
+            QCOMPARE(text.size(), std::size_t(2));
+            QCOMPARE(int(text[1]), int(trail));
+        }
+    }
+}
+
+namespace {
+
+// A process that keeps writing `chunk` into `path` (appending, or into a FIFO
+// it holds open for both ends so the reader never waits for it) until killed.
+pid_t StartWriter(const QByteArray& path, const QByteArray& chunk, bool fifo)
+{
+    const pid_t pid = ::fork();
+    if (pid != 0)
+        return pid;
+    const int fd = ::open(path.constData(), fifo ? O_RDWR : O_WRONLY | O_APPEND);
+    if (fd < 0)
+        ::_exit(1);
+    for (;;)
+        if (::write(fd, chunk.constData(), size_t(chunk.size())) < 0 && errno != EINTR)
+            ::_exit(1);
+}
+
+long StatusKilobytes(const char* field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(int(std::strlen(field))).trimmed().split(' ').first().toLong();
+    return -1;
+}
+
+struct Measured {
+    QString outcome;
+    qint64 elapsedMs = -1;
+    long growthKilobytes = -1;
+};
+
+// Loads `name` with the text panel's capacity in a child process, whose peak
+// memory belongs to this load alone; a load that does not end within
+// `limitMs` is killed.
+Measured LoadInChild(const std::string& name, int limitMs)
+{
+    int pipe[2];
+    if (::pipe(pipe) != 0)
+        return {};
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(pipe[0]);
+        const long before = StatusKilobytes("VmRSS:");
+        // Processor time, not wall time: on a busy machine the child may wait
+        // for a processor, which says nothing about the load.
+        const auto cpuMs = [] {
+            timespec now{};
+            ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+            return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+        };
+        const qint64 start = cpuMs();
+        const QString outcome = LoadOutcome(name, 1252, {std::size_t{32} << 20, std::size_t{64} << 10});
+        const qint64 elapsed = cpuMs() - start;
+        const long peak = StatusKilobytes("VmHWM:");
+        const QByteArray report = QByteArray::number(elapsed) + ' ' + QByteArray::number(peak - before) + ' '
+            + outcome.left(40).toUtf8().toHex();
+        [[maybe_unused]] const ssize_t written = ::write(pipe[1], report.constData(), size_t(report.size()));
+        ::_exit(0);
+    }
+    ::close(pipe[1]);
+    Measured measured;
+    pollfd ready{pipe[0], POLLIN, 0};
+    QByteArray report;
+    if (::poll(&ready, 1, limitMs) == 1) {
+        char buffer[256];
+        ssize_t count = 0;
+        while ((count = ::read(pipe[0], buffer, sizeof buffer)) > 0)
+            report.append(buffer, count);
+    } else {
+        ::kill(pid, SIGKILL);
+    }
+    ::close(pipe[0]);
+    ::waitpid(pid, nullptr, 0);
+    const QList<QByteArray> fields = report.split(' ');
+    if (fields.size() == 3) {
+        measured.elapsedMs = fields[0].toLongLong();
+        measured.growthKilobytes = fields[1].toLong();
+        measured.outcome = QString::fromUtf8(QByteArray::fromHex(fields[2]));
+    }
+    return measured;
+}
+
+} // namespace
+
+void TestTextFile::hostileFileLoadsInBoundedTimeAndMemory_data()
+{
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<QStringList>("outcomes");
+
+    QTest::newRow("link to /dev/zero") << "zero" << QStringList{""};
+    QTest::newRow("link to /dev/urandom") << "urandom" << QStringList{"#any text"};
+    QTest::newRow("3 GB sparse") << "sparse" << QStringList{""};
+    QTest::newRow("a line, then 3 GB sparse") << "sparse after line" << QStringList{"line\r\n"};
+    QTest::newRow("UTF-16 mark, then 3 GB sparse") << "sparse utf16" << QStringList{""};
+    QTest::newRow("UTF-8 mark, 3 GB sparse, valid end") << "sparse utf8 valid" << QStringList{"line\r\n"};
+    QTest::newRow("UTF-8 mark, 3 GB sparse, invalid end") << "sparse utf8 invalid" << QStringList{""};
+    QTest::newRow("growing, one endless line") << "growing line" << QStringList{CapacityError};
+    QTest::newRow("growing, beyond the capacity in lines") << "growing lines" << QStringList{CapacityError};
+    QTest::newRow("FIFO without a writer") << "fifo" << QStringList{""};
+    QTest::newRow("FIFO, endless zeros") << "fifo zeros" << QStringList{""};
+    // The reader may drain the FIFO faster than the writer fills it, and a
+    // FIFO that has nothing to give right now cannot be waited for.
+    QTest::newRow("FIFO, endless line") << "fifo line" << QStringList{CapacityError, OpenError};
+    QTest::newRow("directory") << "directory" << QStringList{OpenError};
+    QTest::newRow("link to memory that cannot be read") << "unreadable" << QStringList{OpenError};
+    if (::geteuid() != 0)
+        QTest::newRow("no permission to read") << "no permission" << QStringList{OpenError};
+}
+
+void TestTextFile::hostileFileLoadsInBoundedTimeAndMemory()
+{
+    QFETCH(QString, setup);
+    QFETCH(QStringList, outcomes);
+    const QByteArray name = "hostile-" + QByteArray::number(QTest::currentDataTag() ? qHash(QByteArray(QTest::currentDataTag())) : 0);
+    const auto sparse = [&](const QByteArray& head, const QByteArray& tail) {
+        WriteFile(QString::fromLatin1(name), head);
+        QFile file(QString::fromLatin1(name));
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.resize(qint64(3) << 30));
+        QVERIFY(file.seek(file.size()));
+        QCOMPARE(file.write(tail), tail.size());
+    };
+    pid_t writer = 0;
+    if (setup == "zero" || setup == "urandom" || setup == "unreadable") {
+        const char* target = setup == "zero" ? "/dev/zero" : setup == "urandom" ? "/dev/urandom" : "/proc/self/mem";
+        QCOMPARE(::symlink(target, name.constData()), 0);
+    } else if (setup == "sparse") {
+        sparse(QByteArray(), QByteArray());
+    } else if (setup == "sparse after line") {
+        sparse("line\n", QByteArray());
+    } else if (setup == "sparse utf16") {
+        sparse(Hex("fffe"), QByteArray());
+    } else if (setup == "sparse utf8 valid") {
+        sparse(Hex("efbbbf") + "line\n", "end");
+    } else if (setup == "sparse utf8 invalid") {
+        sparse(Hex("efbbbf") + "line\n", Hex("ff"));
+    } else if (setup == "growing line") {
+        WriteFile(QString::fromLatin1(name), "x");
+        writer = StartWriter(name, QByteArray(65536, 'x'), false);
+    } else if (setup == "growing lines") {
+        WriteFile(QString::fromLatin1(name), QByteArray("line\n").repeated(8 << 20));
+        writer = StartWriter(name, QByteArray("line\n").repeated(10000), false);
+    } else if (setup.startsWith("fifo")) {
+        QCOMPARE(::mkfifo(name.constData(), 0600), 0);
+        if (setup == "fifo zeros")
+            writer = StartWriter(name, QByteArray(65536, '\0'), true);
+        else if (setup == "fifo line")
+            writer = StartWriter(name, QByteArray(65536, 'x'), true);
+        // The writer holds the FIFO open and has filled it before the load.
+        if (writer != 0)
+            QThread::msleep(200);
+    } else if (setup == "directory") {
+        QVERIFY(QDir().mkdir(QString::fromLatin1(name)));
+    } else if (setup == "no permission") {
+        WriteFile(QString::fromLatin1(name), "secret");
+        QCOMPARE(::chmod(name.constData(), 0), 0);
+    }
+
+    const Measured measured = LoadInChild(name.toStdString(), 10000);
+    if (writer != 0) {
+        ::kill(writer, SIGKILL);
+        ::waitpid(writer, nullptr, 0);
+    }
+    QFileInfo(QString::fromLatin1(name)).isDir() ? void(QDir().rmdir(QString::fromLatin1(name)))
+                                                   : void(QFile::remove(QString::fromLatin1(name)));
+
+    qInfo("%s: %lld ms of processor time, peak memory %ld KB above the start", QTest::currentDataTag(), measured.elapsedMs,
+          measured.growthKilobytes);
+    QVERIFY2(measured.elapsedMs >= 0, "the load did not end within 10 s");
+    if (outcomes != QStringList{"#any text"})
+        QVERIFY2(outcomes.contains(measured.outcome), qPrintable(measured.outcome));
+    else
+        QVERIFY(measured.outcome != CapacityError && measured.outcome != OpenError);
+    QVERIFY2(measured.elapsedMs < 1000, qPrintable(QString::number(measured.elapsedMs)));
+    QVERIFY2(measured.growthKilobytes < 100 * 1024, qPrintable(QString::number(measured.growthKilobytes)));
 }
 
 QTEST_GUILESS_MAIN(TestTextFile)

@@ -1,3 +1,4 @@
+#include "CalculationInputs.h"
 #include "TestMain.h"
 #include "Unit1.h"
 #include "WindowFixture.h"
@@ -5,6 +6,7 @@
 #include "gui/CalculationProgress.h"
 #include "gui/ProgressWindow.h"
 
+#include <QAccessible>
 #include <QElapsedTimer>
 #include <QProgressBar>
 #include <QStyleOptionButton>
@@ -32,6 +34,8 @@ private slots:
     void percentageInCzech_data();
     void percentageInCzech();
     void stopButtonShowsFocusFrameFromTheStart();
+    void accessibilityChangesNothingDuringARun_data();
+    void accessibilityChangesNothingDuringARun();
 
 private:
     struct Run {
@@ -251,6 +255,109 @@ void TestCalculationProgress::stopButtonShowsFocusFrameFromTheStart()
     QVERIFY(state & QStyle::State_KeyboardFocusChange);
     QVERIFY(!shownButton.isNull());
     QVERIFY2(shownButton != unmarkedButton, "the focused button looks the same with and without its frame");
+void TestCalculationProgress::accessibilityChangesNothingDuringARun_data()
+{
+    QTest::addColumn<QStringList>("actions");
+    // control:how:argument; "how" is an action's name, "text" for setText of
+    // the value, "replace" and "insert" for the editable text interface.
+    QTest::newRow("Press on Výpočet") << QStringList{"Button1:Press", "Button1:Press"};
+    QTest::newRow("Press on Zadání") << QStringList{"Button2:Press"};
+    QTest::newRow("text of the inputs and the result")
+        << QStringList{"Edit1:text:5", "Edit2:text:10", "Edit3:text:12", "Edit7:text:24"};
+    QTest::newRow("editable text of the inputs and the result")
+        << QStringList{"Edit1:replace:7", "Edit3:insert:1", "Edit7:replace:24"};
+    QTest::newRow("editable text of the panel") << QStringList{"Memo1:insert:typed", "Memo1:replace:"};
+    QTest::newRow("toggle of radio buttons") << QStringList{"RadioButton1:Toggle", "RadioButton4:Toggle", "RadioButton7:Toggle"};
+    QTest::newRow("Celý program") << QStringList{"CheckBox2:Toggle"};
+    QTest::newRow("everything, then Výpočet")
+        << QStringList{"Edit3:text:12", "RadioButton1:Toggle", "CheckBox2:Toggle", "Memo1:insert:x", "Button1:Press"};
+}
+
+// An accessibility client acts on the controls by calling them directly while
+// the run serves events. The run must end as if nobody had touched anything,
+// and the window must show what it showed before.
+void TestCalculationProgress::accessibilityChangesNothingDuringARun()
+{
+    QFETCH(QStringList, actions);
+    WindowFixture window({.uvod = "Zadání\r\n"});
+    ErrorBoxWatcher boxes;
+    window.WriteFile("M5.txt", "Program\r\n");
+    Form1->Memo1->SetText("edited before");
+    // Monthly deposits of 1 at no interest: the result counts the steps.
+    SetInputs("1", "0", "60000000", Monthly, false, false);
+
+    struct Shown {
+        QStringList texts;
+        QList<bool> checked;
+        bool operator==(const Shown&) const = default;
+    };
+    const auto shown = [] {
+        Shown now;
+        for (QLineEdit* edit : {Form1->Edit1, Form1->Edit2, Form1->Edit3, Form1->Edit7})
+            now.texts << edit->text();
+        now.texts << Form1->Memo1->Text();
+        for (QAbstractButton* button : Form1->findChildren<QAbstractButton*>())
+            if (button->window() == Form1)
+                now.checked << button->isChecked();
+        return now;
+    };
+    const auto act = [](const QString& action) {
+        const QStringList parts = action.split(':');
+        QObject* control = Form1->findChild<QObject*>(parts[0]);
+        QVERIFY2(control, qPrintable(parts[0]));
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);
+        QVERIFY(accessible);
+        const QString how = parts[1];
+        const QString argument = parts.value(2);
+        if (how == "text") {
+            accessible->setText(QAccessible::Value, argument);
+        } else if (how == "replace" || how == "insert") {
+            QAccessibleEditableTextInterface* editable = accessible->editableTextInterface();
+            QVERIFY2(editable, qPrintable(parts[0]));
+            if (how == "insert")
+                editable->insertText(0, argument);
+            else
+                editable->replaceText(0, accessible->textInterface()->characterCount(), argument);
+        } else {
+            QAccessibleActionInterface* actionInterface = accessible->actionInterface();
+            QVERIFY2(actionInterface, qPrintable(parts[0]));
+            const QString name = how == "Press" ? QAccessibleActionInterface::pressAction()
+                                                : QAccessibleActionInterface::toggleAction();
+            QVERIFY2(actionInterface->actionNames().contains(name), qPrintable(action));
+            actionInterface->doAction(name);
+        }
+    };
+
+    CalculationProgress::OpenAfterMs = 0;
+    Form1->Button1->click();
+    CalculationProgress::OpenAfterMs = 300;
+    const QString undisturbed = Form1->Edit7->text();
+    QCOMPARE(undisturbed, QString("60000000"));
+    const double balance = Balance;
+    const std::int32_t plotStep = PlotStep;
+    const Shown before = shown();
+
+    int progressWindows = 0;
+    bool heldDuringRun = false;
+    WhenWindowOpens([&](ProgressWindow*) {
+        for (const QString& action : actions)
+            act(action);
+        // A press comes as a click a moment later; let it arrive.
+        QTest::qWait(300);
+        progressWindows = int(Form1->findChildren<ProgressWindow*>().size());
+        heldDuringRun = shown() == before;
+    });
+    CalculationProgress::OpenAfterMs = 0;
+    Form1->Button1->click();
+    CalculationProgress::OpenAfterMs = 300;
+    QVERIFY2(progressWindows == 1, "one progress window, no second run inside the first");
+    QVERIFY2(heldDuringRun, "the window showed what it showed before");
+    QCOMPARE(Form1->Edit7->text(), undisturbed);
+    QCOMPARE(Balance, balance);
+    QCOMPARE(PlotStep, plotStep);
+    QCoreApplication::processEvents();
+    QVERIFY(shown() == before);
+    QVERIFY(boxes.Boxes().isEmpty());
 }
 
 SPORENI_TEST_MAIN(TestCalculationProgress)
