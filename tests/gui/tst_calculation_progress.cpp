@@ -255,6 +255,8 @@ void TestCalculationProgress::stopButtonShowsFocusFrameFromTheStart()
     QVERIFY(state & QStyle::State_KeyboardFocusChange);
     QVERIFY(!shownButton.isNull());
     QVERIFY2(shownButton != unmarkedButton, "the focused button looks the same with and without its frame");
+}
+
 void TestCalculationProgress::accessibilityChangesNothingDuringARun_data()
 {
     QTest::addColumn<QStringList>("actions");
@@ -339,7 +341,7 @@ void TestCalculationProgress::accessibilityChangesNothingDuringARun()
 
     int progressWindows = 0;
     bool heldDuringRun = false;
-    WhenWindowOpens([&](ProgressWindow*) {
+    WhenProgressWindowOpens([&](ProgressWindow*) {
         for (const QString& action : actions)
             act(action);
         // A press comes as a click a moment later; let it arrive.

@@ -20,6 +20,7 @@
 #include <QMimeData>
 #include <QPushButton>
 
+#include <cmath>
 #include <random>
 
 // Random clicks, keys, pastes and presses on the window for a bounded time,
@@ -80,11 +81,11 @@ int EnvironmentNumber(const char* name, int fallback)
 template <class Step>
 double RunSteps(std::int32_t steps, double balance, Step step)
 {
-    static const QuotientRoundingRange drawable = FindQuotientRoundingRange(100000);
     for (std::int32_t i = 0; i < steps; ++i) {
-        balance = step(balance);
-        // The chart raises its error where the balance leaves its scale.
-        if (!drawable.Contains(balance))
+        balance = StoreToDouble(step(balance));
+        // The chart raises its error where the balance leaves its scale, at
+        // 2^63 hundred thousands; below 9E23 the quotient always fits.
+        if (std::fabs(balance) >= 9.0E23)
             RoundToInt64(static_cast<long double>(balance) / 100000);
     }
     return balance;
