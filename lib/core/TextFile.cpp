@@ -131,17 +131,9 @@ public:
 
     bool Overflowed() const { return overflowed_; }
     bool Invalid() const { return invalid_ || (atEnd_ && continuations_ != 0); }
-    // A UTF-8 text is empty when any sequence of the file is invalid, also one
-    // beyond its end; every other decoding is settled once the text has ended
-    // or overflowed.
-    bool Settled() const
-    {
-        if (encoding_ == Encoding::Utf8)
-            return invalid_;
-        return ended_ || overflowed_;
-    }
-    bool OnlyValidating() const { return encoding_ == Encoding::Utf8 && (ended_ || overflowed_); }
-    bool BetweenSequences() const { return continuations_ == 0; }
+    // Nothing after the text's end or beyond the capacity is read: a file
+    // can be endless, and an invalid sequence out there cannot matter.
+    bool Settled() const { return invalid_ || ended_ || overflowed_; }
     void ReachedEnd() { atEnd_ = true; }
 
 private:
@@ -182,9 +174,8 @@ private:
     std::size_t FeedUtf8(const unsigned char* bytes, std::size_t count)
     {
         std::size_t kept = 0;
-        for (std::size_t i = 0; i < count && !invalid_; ++i) {
+        for (std::size_t i = 0; i < count && !Settled(); ++i) {
             const unsigned char byte = bytes[i];
-            const bool counting = !ended_ && !overflowed_;
             if (continuations_ != 0) {
                 if (byte < lowest_ || byte > highest_) {
                     invalid_ = true;
@@ -192,19 +183,22 @@ private:
                 }
                 lowest_ = 0x80;
                 highest_ = 0xBF;
-                --continuations_;
+                // Counted once complete, so that an invalid sequence is never
+                // mistaken for a character that overflows.
+                if (--continuations_ == 0)
+                    Count(u'x', pendingUnits_);
             } else if (byte < 0x80) {
                 Count(byte);
             } else if (byte >= 0xC2 && byte <= 0xF4) {
                 continuations_ = byte < 0xE0 ? 1 : byte < 0xF0 ? 2 : 3;
                 lowest_ = byte == 0xE0 ? 0xA0 : byte == 0xF0 ? 0x90 : 0x80;
                 highest_ = byte == 0xED ? 0x9F : byte == 0xF4 ? 0x8F : 0xBF;
-                Count(u'x', byte >= 0xF0 ? 2 : 1);
+                pendingUnits_ = byte >= 0xF0 ? 2 : 1;
             } else {
                 invalid_ = true;
                 break;
             }
-            if (counting && !overflowed_)
+            if (!overflowed_)
                 kept = i + 1;
         }
         return kept;
@@ -262,6 +256,7 @@ private:
     bool invalid_ = false;
     bool atEnd_ = false;
     int continuations_ = 0;
+    std::size_t pendingUnits_ = 0;
     unsigned char lowest_ = 0x80;
     unsigned char highest_ = 0xBF;
     bool haveHalf_ = false;
@@ -300,20 +295,6 @@ Encoding EncodingOf(const std::vector<unsigned char>& head, std::size_t& markLen
         return Encoding::Utf16BigEndian;
     markLength = 0;
     return Encoding::Ansi;
-}
-
-// A hole of a sparse file reads as zero bytes: valid UTF-8 that can only
-// follow the end of the text, so only the data after it needs reading. False
-// when the rest of the file is one hole.
-bool SkipHole(int fd)
-{
-    const off_t here = ::lseek(fd, 0, SEEK_CUR);
-    if (here < 0)
-        return true;
-    const off_t data = ::lseek(fd, here, SEEK_DATA);
-    if (data < 0)
-        return errno != ENXIO;
-    return true;
 }
 
 } // namespace
@@ -378,26 +359,23 @@ std::u16string LoadTextFile(const std::string& name, const AnsiCodePageTable& an
     bytes.resize(markLength + headText);
 
     while (!atEnd && !scanner.Settled()) {
-        if (scanner.OnlyValidating() && scanner.BetweenSequences() && regular && !SkipHole(file.get()))
-            break;
         const std::size_t count = ReadSome(name, file.get(), piece.data(), PieceSize);
         if (count == 0)
             break;
         const std::size_t text = scanner.Feed(piece.data(), count);
         bytes.insert(bytes.end(), piece.begin(), piece.begin() + static_cast<std::ptrdiff_t>(text));
-        // What was read can only end as the capacity error or, in UTF-8, as
-        // an empty text: it is not needed any more.
-        if (scanner.Overflowed())
-            std::vector<unsigned char>().swap(bytes);
     }
     scanner.ReachedEnd();
 
+    // Overflow first: reading stops there, possibly inside a sequence.
+    if (scanner.Overflowed())
+        throw EInvalidOperation(u"Text exceeds memo capacity");
     if (encoding == Encoding::Utf8 && scanner.Invalid())
         return std::u16string();
     // The count is exact except for a double-byte pair that the code page
     // leaves undefined, which decodes to two units where one was counted.
-    std::u16string text = scanner.Overflowed() ? std::u16string() : DecodeTextFile(bytes, ansiCodePage);
-    if (scanner.Overflowed() || !Fits(text, capacity))
+    std::u16string text = DecodeTextFile(bytes, ansiCodePage);
+    if (!Fits(text, capacity))
         throw EInvalidOperation(u"Text exceeds memo capacity");
     return text;
 }

@@ -455,9 +455,9 @@ void TestTextFile::loadReadsNoFurtherThanTheTextReaches_data()
                                                               << QString("č").repeated(10);
     QTest::newRow("UTF-8: beyond the BMP a character is two units") << utf8Mark + Hex("f09f9880").repeated(6) << 1252 << 100 << 11
                                                                     << CapacityError;
-    QTest::newRow("UTF-8: invalid after the overflow still empties") << utf8Mark + x10 + "x" + Hex("ff") << 1252 << 100 << 10 << "";
-    QTest::newRow("UTF-8: invalid after the NUL still empties") << utf8Mark + "ab" + QByteArray(1, '\0') + x10 + Hex("c3") << 1252
-                                                              << 100 << 10 << "";
+    QTest::newRow("UTF-8: nothing after the overflow is read") << utf8Mark + x10 + "x" + Hex("ff") << 1252 << 100 << 10 << CapacityError;
+    QTest::newRow("UTF-8: nothing after the NUL is read") << utf8Mark + "ab" + QByteArray(1, '\0') + x10 + Hex("c3") << 1252
+                                                              << 100 << 10 << "ab";
     QTest::newRow("UTF-8: valid after the NUL") << utf8Mark + "ab" + QByteArray(1, '\0') + QString("č").toUtf8() << 1252 << 100 << 10
                                                 << "ab";
     QTest::newRow("UTF-8: NUL cutting a sequence short") << utf8Mark + "ab" + Hex("c400") << 1252 << 100 << 10 << "";
@@ -491,6 +491,37 @@ void TestTextFile::loadAgreesWithDecodingTheWholeFile_data()
     QTest::newRow("UTF-16 BE") << 1252 << Hex("feff");
 }
 
+namespace {
+
+QString WholeOutcome(const QByteArray& bytes, int codePage, TextCapacity capacity)
+{
+    const QString whole = Decode(bytes, codePage);
+    return Fits(whole, capacity) ? whole : CapacityError;
+}
+
+// UTF-8 is read character by character up to its first NUL: an invalid
+// sequence empties the text, unless the characters before it already
+// overflowed; what lies after the NUL, or after the overflow, is never read.
+QString Utf8Outcome(QByteArray bytes, TextCapacity capacity)
+{
+    const qsizetype nul = bytes.indexOf('\0', 3);
+    if (nul >= 0)
+        bytes.truncate(nul + 1);
+    qsizetype end = 3;
+    while (end < bytes.size()) {
+        const auto lead = static_cast<unsigned char>(bytes[end]);
+        end = std::min(bytes.size(), end + (lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1));
+        const QString prefix = Decode(bytes.left(end), 1252);
+        if (prefix.isEmpty() && bytes[3] != '\0')
+            return QString();
+        if (!Fits(prefix, capacity))
+            return CapacityError;
+    }
+    return Decode(bytes, 1252);
+}
+
+} // namespace
+
 // Random files built from the bytes that matter (NUL, CR, LF, lead and trail
 // bytes, pieces of UTF-8 sequences), read in pieces smaller and larger than
 // the file, must give what decoding the whole file and then checking the
@@ -514,8 +545,7 @@ void TestTextFile::loadAgreesWithDecodingTheWholeFile()
             bytes += QByteArray(200000 + int(random() % 5), char(alphabet[1 + int(random() % (alphabet.size() - 1))]));
         const TextCapacity capacity{std::size_t(5 + random() % 40), std::size_t(1 + random() % 12)};
         WriteFile(QStringLiteral("random.txt"), bytes);
-        const QString whole = Decode(bytes, codePage);
-        const QString expected = Fits(whole, capacity) ? whole : CapacityError;
+        const QString expected = mark == Hex("efbbbf") ? Utf8Outcome(bytes, capacity) : WholeOutcome(bytes, codePage, capacity);
         const QString loaded = LoadOutcome("random.txt", codePage, capacity);
         if (loaded != expected)
             QFAIL(qPrintable(QStringLiteral("%1 with capacity %2/%3: loaded \"%4\", expected \"%5\"")
@@ -649,8 +679,9 @@ void TestTextFile::hostileFileLoadsInBoundedTimeAndMemory_data()
     QTest::newRow("a line, then 3 GB sparse") << "sparse after line" << QStringList{"line\r\n"};
     QTest::newRow("UTF-16 mark, then 3 GB sparse") << "sparse utf16" << QStringList{""};
     QTest::newRow("UTF-8 mark, 3 GB sparse, valid end") << "sparse utf8 valid" << QStringList{"line\r\n"};
-    QTest::newRow("UTF-8 mark, 3 GB sparse, invalid end") << "sparse utf8 invalid" << QStringList{""};
+    QTest::newRow("UTF-8 mark, 3 GB sparse, invalid end") << "sparse utf8 invalid" << QStringList{"line\r\n"};
     QTest::newRow("growing, one endless line") << "growing line" << QStringList{CapacityError};
+    QTest::newRow("growing, UTF-8 mark and one endless line") << "growing utf8 line" << QStringList{CapacityError};
     QTest::newRow("growing, beyond the capacity in lines") << "growing lines" << QStringList{CapacityError};
     QTest::newRow("FIFO without a writer") << "fifo" << QStringList{""};
     QTest::newRow("FIFO, endless zeros") << "fifo zeros" << QStringList{""};
@@ -693,6 +724,9 @@ void TestTextFile::hostileFileLoadsInBoundedTimeAndMemory()
     } else if (setup == "growing line") {
         WriteFile(QString::fromLatin1(name), "x");
         writer = StartWriter(name, QByteArray(65536, 'x'), false);
+    } else if (setup == "growing utf8 line") {
+        WriteFile(QString::fromLatin1(name), Hex("efbbbf") + "x");
+        writer = StartWriter(name, QString("č").repeated(32768).toUtf8(), false);
     } else if (setup == "growing lines") {
         WriteFile(QString::fromLatin1(name), QByteArray("line\n").repeated(8 << 20));
         writer = StartWriter(name, QByteArray("line\n").repeated(10000), false);
