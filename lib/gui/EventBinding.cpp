@@ -2,6 +2,7 @@
 
 #include "gui/CalculationProgress.h"
 
+#include <QApplication>
 #include <QWidget>
 
 #include <utility>
@@ -13,11 +14,17 @@ EventBinding::EventBinding(QObject* sender, QObject* form, QMetaMethod handler, 
 
 void EventBinding::Fire()
 {
-    // A control can still be driven while a long calculation serves events
-    // (an accessibility client calls it directly); its handler would run
-    // inside the calculation. The timer's handler keeps running.
-    if (CalculationProgress::Serving() && qobject_cast<QWidget*>(sender_.data()))
-        return;
+    // A control can still be driven while a long calculation serves events,
+    // or behind a modal error box (an accessibility client calls it
+    // directly); its handler would run inside the calculation or behind the
+    // box. The timer's handler keeps running.
+    if (const auto* control = qobject_cast<QWidget*>(sender_.data())) {
+        if (CalculationProgress::Serving())
+            return;
+        const QWidget* modal = QApplication::activeModalWidget();
+        if (modal && modal != control->window())
+            return;
+    }
     dispatch_([this] {
         QObject* sender = sender_.data();
         handler_.invoke(form_, Qt::DirectConnection, Q_ARG(QObject*, sender));

@@ -36,6 +36,7 @@ private slots:
     void stopButtonShowsFocusFrameFromTheStart();
     void accessibilityChangesNothingDuringARun_data();
     void accessibilityChangesNothingDuringARun();
+    void accessibilityPressBehindTheErrorBoxStartsNothing();
 
 private:
     struct Run {
@@ -360,6 +361,28 @@ void TestCalculationProgress::accessibilityChangesNothingDuringARun()
     QCoreApplication::processEvents();
     QVERIFY(shown() == before);
     QVERIFY(boxes.Boxes().isEmpty());
+}
+
+// The error box holds the window's input while it is open; a press through
+// the accessibility bus must not run a calculation behind it.
+void TestCalculationProgress::accessibilityPressBehindTheErrorBoxStartsNothing()
+{
+    WindowFixture window;
+    ErrorBoxWatcher boxes(600);
+    SetInputs("x", "10", "10", Once, true, true);
+    bool pressed = false;
+    QTimer::singleShot(100, [&] {
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(Form1->Button1);
+        QVERIFY(accessible && accessible->actionInterface());
+        accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        pressed = true;
+    });
+    Form1->Button1->click();
+    QVERIFY(pressed);
+    // A press arrives as a click a moment later; give it time to show a box.
+    QTest::qWait(300);
+    QCOMPARE(boxes.Boxes().size(), 1);
+    QVERIFY(Form1->Edit7->text().isEmpty());
 }
 
 SPORENI_TEST_MAIN(TestCalculationProgress)

@@ -15,6 +15,7 @@
 #include "gui/QtText.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QMimeData>
@@ -142,17 +143,18 @@ void TestMonkey::Fail(const QString& what)
 // them: nothing may change them while it runs.
 void TestMonkey::CheckPress()
 {
-    if (CalculationProgress::Serving())
-        return; // refused inside a run
+    // Refused inside a run and behind the error box, where an accessibility
+    // press can still arrive.
+    if (CalculationProgress::Serving() || QApplication::activeModalWidget())
+        return;
     ++presses_;
     // Any click on "Přerušit" may have stopped the run, not only the
     // monkey's deliberate one.
     const bool served = runServed_;
     runServed_ = false;
     stopping_ = false;
-    // An accessibility press arrives as a click a moment later, possibly
-    // inside the error box of the press before, with the same inputs: the
-    // boxes since the action began are compared, not counted per press.
+    // An accessibility press arrives as a click a moment later: the boxes
+    // since the action began are compared, not counted per press.
     const QList<ErrorBoxWatcher::Box> boxes = boxes_->Boxes().mid(boxesBeforeAction_);
     if (served && boxes.isEmpty() && Form1->Edit7->text() == edit7BeforeAction_) {
         ++stoppedRuns_;
