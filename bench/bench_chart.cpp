@@ -7,7 +7,6 @@
 
 #include <benchmark/benchmark.h>
 
-
 // One compounding step alone against the same step followed by its chart
 // point, inside the bitmap and outside it.
 namespace {

@@ -211,8 +211,8 @@ int main(int argc, char* argv[])
                 timeWindow();
             }
             if (std::memcmp(&bare, &viaWindow, sizeof bare) != 0) {
-                std::fprintf(stderr, "%s: results differ: %.17g through the window, %.17g bare\n", mode.name,
-                             viaWindow, bare);
+                std::fprintf(stderr, "%s: results differ: %.17g through the window, %.17g bare\n", mode.name, viaWindow,
+                             bare);
                 return 1;
             }
         }

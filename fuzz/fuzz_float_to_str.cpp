@@ -84,8 +84,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // k: the decimal exponent of the rounded value as 0.d1d2… × 10^k.
     const std::size_t firstNonzero = digits.find_first_not_of('0');
     const int k = e != std::string::npos ? exponent + 1
-                  : digits[0] != '0' ? static_cast<int>(integerDigits)
-                                     : -static_cast<int>(firstNonzero - 1);
+        : digits[0] != '0'               ? static_cast<int>(integerDigits)
+                                         : -static_cast<int>(firstNonzero - 1);
     if (digits.size() - firstNonzero > 15)
         __builtin_trap();
     if ((e == std::string::npos) != (k >= -3 && k <= 15))

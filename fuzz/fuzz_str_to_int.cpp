@@ -45,7 +45,8 @@ std::optional<std::int32_t> Reference(const std::u16string& text)
             return std::nullopt;
     }
     const std::size_t firstSignificant = rest.find_first_not_of('0');
-    const std::string significant = firstSignificant == std::string::npos ? std::string("0") : rest.substr(firstSignificant);
+    const std::string significant =
+        firstSignificant == std::string::npos ? std::string("0") : rest.substr(firstSignificant);
     if (hexadecimal) {
         if (significant.size() > 8)
             return std::nullopt;

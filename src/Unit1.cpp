@@ -152,9 +152,8 @@ void TForm1::Button1Click(QObject*)
         Deposit = Balance;
         Balance = 0;
         if (Form1->RadioButton4->Checked())
-            completed = RunSteps(StepCount(true), [f = YearlyCreditingFactor(RatePercent)] {
-                return DepositStep(Balance, Deposit, f);
-            });
+            completed = RunSteps(StepCount(true),
+                                 [f = YearlyCreditingFactor(RatePercent)] { return DepositStep(Balance, Deposit, f); });
         else
             completed = RunSteps(StepCount(false), [f = MonthlyCreditingFactor(RatePercent)] {
                 return DepositStep(Balance, Deposit, f);
@@ -167,9 +166,10 @@ void TForm1::Button1Click(QObject*)
         Deposit = Balance;
         Balance = 0;
         if (Form1->RadioButton4->Checked())
-            completed = RunSteps(StepCount(true), [d = TwelveDeposits(Deposit), f = YearlyCreditingFactor(RatePercent)] {
-                return TwelveDepositsStep(Balance, d, f);
-            });
+            completed =
+                RunSteps(StepCount(true), [d = TwelveDeposits(Deposit), f = YearlyCreditingFactor(RatePercent)] {
+                    return TwelveDepositsStep(Balance, d, f);
+                });
         else
             completed = RunSteps(StepCount(false), [f = MonthlyCreditingFactor(RatePercent)] {
                 return DepositStep(Balance, Deposit, f);
@@ -220,9 +220,8 @@ void PlotBalancePoint()
     const std::int64_t r = RoundToInt64(static_cast<long double>(Balance) / 100000);
     const std::int64_t column = 50 + std::int64_t{PlotStep};
     // 200 - r must not wrap; a row that far off lies outside any bitmap.
-    const std::int64_t row = r < std::numeric_limits<std::int64_t>::min() / 2
-        ? std::numeric_limits<std::int64_t>::max()
-        : 200 - r;
+    const std::int64_t row =
+        r < std::numeric_limits<std::int64_t>::min() / 2 ? std::numeric_limits<std::int64_t>::max() : 200 - r;
     canvas.SetPixel(column, row, clRed);
     canvas.SetPixel(column, 200, clBlack);
 }

@@ -10,10 +10,7 @@ namespace {
 
 class Converter {
 public:
-    explicit Converter(int codePage)
-        : handle_(::iconv_open("UTF-16LE", ("CP" + std::to_string(codePage)).c_str()))
-    {
-    }
+    explicit Converter(int codePage) : handle_(::iconv_open("UTF-16LE", ("CP" + std::to_string(codePage)).c_str())) {}
     ~Converter()
     {
         if (Valid())

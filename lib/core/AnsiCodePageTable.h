@@ -7,7 +7,7 @@
 #include <vector>
 
 // The Windows code pages that serve as a system's ANSI code page.
-inline constexpr std::array<int, 14> AnsiCodePages{874, 932, 936, 949, 950, 1250, 1251,
+inline constexpr std::array<int, 14> AnsiCodePages{874,  932,  936,  949,  950,  1250, 1251,
                                                    1252, 1253, 1254, 1255, 1256, 1257, 1258};
 
 // How one ANSI code page turns bytes into UTF-16. Decoding never fails: a

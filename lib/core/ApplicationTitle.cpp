@@ -48,6 +48,7 @@ std::u16string ApplicationTitleFromExeName(std::u16string_view exePath)
     std::u16string title(name);
     if (!title.empty())
         title[0] = ToUpper(title[0]);
-    std::transform(title.begin() + std::min<std::size_t>(1, title.size()), title.end(), title.begin() + std::min<std::size_t>(1, title.size()), ToLower);
+    std::transform(title.begin() + std::min<std::size_t>(1, title.size()), title.end(),
+                   title.begin() + std::min<std::size_t>(1, title.size()), ToLower);
     return title;
 }

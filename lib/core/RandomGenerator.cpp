@@ -1,6 +1,8 @@
 #include "core/RandomGenerator.h"
 
-RandomGenerator::RandomGenerator(std::uint32_t seed) : engine_(seed) {}
+RandomGenerator::RandomGenerator(std::uint32_t seed) : engine_(seed)
+{
+}
 
 void RandomGenerator::Seed(std::uint32_t seed)
 {

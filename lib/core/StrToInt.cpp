@@ -70,5 +70,6 @@ std::int32_t StrToInt(std::u16string_view text)
     }
     if (!negative && magnitude == mostNegativeMagnitude)
         RaiseInvalid(text);
-    return static_cast<std::int32_t>(negative ? -static_cast<std::int64_t>(magnitude) : static_cast<std::int64_t>(magnitude));
+    return static_cast<std::int32_t>(negative ? -static_cast<std::int64_t>(magnitude)
+                                              : static_cast<std::int64_t>(magnitude));
 }

@@ -44,7 +44,7 @@ private:
 // locks, the file is read without one.
 void LockAgainstWriters(const std::string& name, int fd)
 {
-    struct flock lock {};
+    struct flock lock{};
     lock.l_type = F_RDLCK;
     lock.l_whence = SEEK_SET;
     if (::fcntl(fd, F_OFD_SETLK, &lock) == 0)
@@ -73,7 +73,8 @@ std::u16string OpenErrorMessage(const std::string& name, int error)
     std::string path = std::filesystem::absolute(name, failed).lexically_normal().string();
     if (failed)
         path = name;
-    return u"Cannot open file \"" + Utf8ToUtf16(path) + u"\". " + WithoutTrailingBlanksAndStops(Utf8ToUtf16(std::strerror(error)));
+    return u"Cannot open file \"" + Utf8ToUtf16(path) + u"\". "
+        + WithoutTrailingBlanksAndStops(Utf8ToUtf16(std::strerror(error)));
 }
 
 namespace {
@@ -218,7 +219,7 @@ private:
             const unsigned first = half_;
             const unsigned second = bytes[i];
             const auto unit = static_cast<char16_t>(encoding_ == Encoding::Utf16BigEndian ? first << 8 | second
-                                                                                             : second << 8 | first);
+                                                                                          : second << 8 | first);
             if (!Count(unit))
                 return ended_ ? i + 1 : i;
         }
@@ -307,7 +308,7 @@ std::vector<unsigned char> ReadWholeFile(const std::string& name)
     // One byte beyond the size that fstat tells lets the final read see the
     // end without growing the buffer; the size is only a hint, since the file
     // may grow meanwhile or not be a regular file at all.
-    struct stat status {};
+    struct stat status{};
     std::size_t expected = 65536;
     if (::fstat(file.get(), &status) == 0 && S_ISREG(status.st_mode))
         expected = static_cast<std::size_t>(status.st_size);
@@ -330,7 +331,7 @@ std::u16string LoadTextFile(const std::string& name, const AnsiCodePageTable& an
     FileDescriptor file(OpenForReading(name));
     LockAgainstWriters(name, file.get());
 
-    struct stat status {};
+    struct stat status{};
     const bool regular = ::fstat(file.get(), &status) == 0 && S_ISREG(status.st_mode);
     // The size is only a hint: the file may grow meanwhile. Reserving touches
     // no memory, and a huge size is not believed.

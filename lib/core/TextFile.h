@@ -25,8 +25,7 @@ struct TextCapacity {
 // and only until what has been read can no longer fit `capacity`, which
 // raises EInvalidOperation "Text exceeds memo capacity". So an endless or
 // huge file costs neither unbounded time nor memory.
-std::u16string LoadTextFile(const std::string& name, const AnsiCodePageTable& ansiCodePage,
-                            TextCapacity capacity = {});
+std::u16string LoadTextFile(const std::string& name, const AnsiCodePageTable& ansiCodePage, TextCapacity capacity = {});
 
 // A system message as it goes into an error message: without its trailing
 // blanks, control characters (C0, DEL, C1) and full stops.

@@ -16,11 +16,17 @@ Utf8Sequence DecodeUtf8Sequence(std::string_view text, std::size_t at)
     if (lead < 0x80) {
         return {lead, 1};
     } else if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2; c = lead & 0x1F; minimum = 0x80;
+        length = 2;
+        c = lead & 0x1F;
+        minimum = 0x80;
     } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3; c = lead & 0x0F; minimum = 0x800;
+        length = 3;
+        c = lead & 0x0F;
+        minimum = 0x800;
     } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4; c = lead & 0x07; minimum = 0x10000;
+        length = 4;
+        c = lead & 0x07;
+        minimum = 0x10000;
     } else {
         return {};
     }

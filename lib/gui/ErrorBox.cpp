@@ -29,7 +29,8 @@ qsizetype HeadEnd(const QString& text, int characters, int lines)
             }
         }
     }
-    if (end > 0 && end < text.size() && (text[end - 1].isHighSurrogate() || (text[end - 1] == u'\r' && text[end] == u'\n')))
+    if (end > 0 && end < text.size()
+        && (text[end - 1].isHighSurrogate() || (text[end - 1] == u'\r' && text[end] == u'\n')))
         --end;
     return end;
 }
@@ -49,7 +50,8 @@ qsizetype TailStart(const QString& text, int characters, int lines)
             }
         }
     }
-    if (start > 0 && start < text.size() && (text[start].isLowSurrogate() || (text[start - 1] == u'\r' && text[start] == u'\n')))
+    if (start > 0 && start < text.size()
+        && (text[start].isLowSurrogate() || (text[start - 1] == u'\r' && text[start] == u'\n')))
         ++start;
     return start;
 }
@@ -89,7 +91,8 @@ int LineCount(const QString& text)
 } // namespace
 
 ErrorBox::ErrorBox(const QString& title, const QString& message, QWidget* owner)
-    : QMessageBox(QMessageBox::Critical, title, Breakable(Shortened(message, ShownCharacters, ShownLines)), QMessageBox::Ok, owner),
+    : QMessageBox(QMessageBox::Critical, title, Breakable(Shortened(message, ShownCharacters, ShownLines)),
+                  QMessageBox::Ok, owner),
       message_(message)
 {
     setWindowModality(Qt::ApplicationModal);
@@ -125,7 +128,8 @@ bool ErrorBox::FitToScreen()
     const QSize available = screen()->availableGeometry().size() - FrameExtent();
     if (width() > available.width()) {
         const int narrowed = available.width();
-        const int height = layout() && layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(narrowed) : this->height();
+        const int height =
+            layout() && layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(narrowed) : this->height();
         setFixedSize(narrowed, height);
     }
     return width() <= available.width() && height() <= available.height();

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "gui/TColor.h"
 #include "gui/TBrush.h"
+#include "gui/TColor.h"
 #include "gui/TPen.h"
 
 #include <QImage>

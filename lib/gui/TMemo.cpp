@@ -178,7 +178,8 @@ bool TMemo::CanReplace(int from, int to, QStringView inserted) const
     const QTextBlock last = doc->findBlock(to);
     const std::size_t before = static_cast<std::size_t>(from - first.position());
     const std::size_t after = LineLength(last) - static_cast<std::size_t>(to - last.position());
-    const std::size_t removed = static_cast<std::size_t>(to - from) + static_cast<std::size_t>(last.blockNumber() - first.blockNumber());
+    const std::size_t removed =
+        static_cast<std::size_t>(to - from) + static_cast<std::size_t>(last.blockNumber() - first.blockNumber());
     const InsertedLines lines = MeasureLines(inserted);
 
     const std::size_t length = Length();

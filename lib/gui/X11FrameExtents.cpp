@@ -2,9 +2,9 @@
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
-#include <QtGui/qguiapplication_platform.h>
 #include <QThread>
 #include <QWindow>
+#include <QtGui/qguiapplication_platform.h>
 
 #if SPORENI_HAVE_XCB
 #include <xcb/xcb.h>

@@ -107,16 +107,14 @@ void TestCoreConversions::decimalInput_data()
     QTest::newRow("4990 with separator") << "0#001E4990" << int(Overflow) << 0.0;
     QTest::newRow("subnormal") << "1E-310" << int(Parsed) << 1e-310;
     QTest::newRow("smallest subnormal") << "4#9406564584124654E-324" << int(Parsed) << 4.9406564584124654e-324;
-    QTest::newRow("just above half the smallest subnormal") << "2#4703282292062328E-324" << int(Parsed) << 4.9406564584124654e-324;
+    QTest::newRow("just above half the smallest subnormal")
+        << "2#4703282292062328E-324" << int(Parsed) << 4.9406564584124654e-324;
     QTest::newRow("just below half the smallest subnormal") << "2#4703282292062327E-324" << int(Parsed) << 0.0;
     QTest::newRow("underflow to zero") << "1E-400" << int(Parsed) << 0.0;
     QTest::newRow("underflow keeps the sign") << "-1E-400" << int(Parsed) << -0.0;
-    QTest::newRow("long mantissa, large negative scale")
-        << "#" + QString(403, '0') + "1E405" << int(Parsed) << 10.0;
-    QTest::newRow("long integer part, negative exponent")
-        << "1" + QString(600, '0') + "E-499" << int(Parsed) << 1e101;
-    QTest::newRow("long integer part overflows")
-        << "1" + QString(900, '0') + "E-499" << int(Overflow) << 0.0;
+    QTest::newRow("long mantissa, large negative scale") << "#" + QString(403, '0') + "1E405" << int(Parsed) << 10.0;
+    QTest::newRow("long integer part, negative exponent") << "1" + QString(600, '0') + "E-499" << int(Parsed) << 1e101;
+    QTest::newRow("long integer part overflows") << "1" + QString(900, '0') + "E-499" << int(Overflow) << 0.0;
     QTest::newRow("empty") << "" << int(Invalid) << 0.0;
     QTest::newRow("spaces only") << "   " << int(Invalid) << 0.0;
     QTest::newRow("sign alone") << "-" << int(Invalid) << 0.0;
@@ -335,8 +333,9 @@ void TestCoreConversions::resultTextRoundTripsAtFifteenDigits()
 {
     // Any number of at most 15 significant digits comes back as typed, and
     // reading the result text again gives the nearest double to it.
-    const char16_t* texts[] = {u"0.1", u"123456789012345", u"1.23456789012345E-200", u"9.99999999999999E307",
-                               u"0.000123456789012345", u"-5.5E-5", u"27.0704149086225"};
+    const char16_t* texts[] = {
+        u"0.1",     u"123456789012345", u"1.23456789012345E-200", u"9.99999999999999E307", u"0.000123456789012345",
+        u"-5.5E-5", u"27.0704149086225"};
     for (const char16_t* text : texts) {
         const double value = StrToFloat(text, WithSeparator('.'));
         QCOMPARE(QString::fromStdU16String(FloatToStr(value, WithSeparator('.'))), QString::fromStdU16String(text));

@@ -36,7 +36,8 @@ void TestCoreMessages::errorBoxText_data()
     QTest::newRow("comma kept") << "a," << "a,";
     QTest::newRow("hyphen kept") << "a-" << "a-";
     QTest::newRow("slash gets a stop") << "a/" << "a/.";
-    QTest::newRow("Czech letter gets a stop") << "Délka spoření může být nejvýše 178956970 let" << "Délka spoření může být nejvýše 178956970 let.";
+    QTest::newRow("Czech letter gets a stop")
+        << "Délka spoření může být nejvýše 178956970 let" << "Délka spoření může být nejvýše 178956970 let.";
 }
 
 void TestCoreMessages::errorBoxText()

@@ -154,8 +154,10 @@ void TestCoreSavings::monthsOfYears_data()
     QTest::newRow("most negative") << -178956970 << -2147483640 << "";
     QTest::newRow("one year too long") << 178956971 << 0 << "Délka spoření může být nejvýše 178956970 let";
     QTest::newRow("one year too negative") << -178956971 << 0 << "Délka spoření může být nejméně -178956970 let";
-    QTest::newRow("largest integer") << std::numeric_limits<int>::max() << 0 << "Délka spoření může být nejvýše 178956970 let";
-    QTest::newRow("smallest integer") << std::numeric_limits<int>::min() << 0 << "Délka spoření může být nejméně -178956970 let";
+    QTest::newRow("largest integer") << std::numeric_limits<int>::max() << 0
+                                     << "Délka spoření může být nejvýše 178956970 let";
+    QTest::newRow("smallest integer") << std::numeric_limits<int>::min() << 0
+                                      << "Délka spoření může být nejméně -178956970 let";
 }
 
 void TestCoreSavings::monthsOfYears()
@@ -207,7 +209,8 @@ void TestCoreSavings::factorsWorkedOutOnceGiveTheSameBits()
         const auto bits = [](double value) { return std::bit_cast<quint64>(value); };
         QCOMPARE(bits(StoreToDouble(DepositStep(b, d, YearlyCreditingFactor(r)))), bits(yearly(b, d, r)));
         QCOMPARE(bits(StoreToDouble(DepositStep(b, d, MonthlyCreditingFactor(r)))), bits(monthly(b, d, r)));
-        QCOMPARE(bits(StoreToDouble(TwelveDepositsStep(b, TwelveDeposits(d), YearlyCreditingFactor(r)))), bits(twelve(b, d, r)));
+        QCOMPARE(bits(StoreToDouble(TwelveDepositsStep(b, TwelveDeposits(d), YearlyCreditingFactor(r)))),
+                 bits(twelve(b, d, r)));
     }
 }
 

@@ -52,7 +52,8 @@ const AnsiCodePageTable& Table(int codePage)
 QString Decode(const QByteArray& bytes, int codePage)
 {
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.constData());
-    return QString::fromStdU16String(DecodeTextFile(std::span(data, static_cast<std::size_t>(bytes.size())), Table(codePage)));
+    return QString::fromStdU16String(
+        DecodeTextFile(std::span(data, static_cast<std::size_t>(bytes.size())), Table(codePage)));
 }
 
 QString FromU16(const char16_t* text)
@@ -69,7 +70,8 @@ void WriteFile(const QString& name, const QByteArray& bytes)
 
 int OpenDescriptorCount()
 {
-    return static_cast<int>(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size());
+    return static_cast<int>(
+        QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size());
 }
 
 } // namespace
@@ -136,22 +138,23 @@ void TestTextFile::decodeTextFile_data()
 
     QTest::newRow("UTF-8 with mark") << utf8Mark + QStringLiteral("Zadání: spoření\n").toUtf8() << 1252
                                      << QStringLiteral("Zadání: spoření\r\n");
-    QTest::newRow("UTF-8 with mark, four-byte character") << utf8Mark + Hex("41f09f9880") << 1252 << FromU16(u"A\U0001F600");
+    QTest::newRow("UTF-8 with mark, four-byte character")
+        << utf8Mark + Hex("41f09f9880") << 1252 << FromU16(u"A\U0001F600");
     QTest::newRow("UTF-8 with mark, a second mark is text") << utf8Mark + utf8Mark + "A" << 1252 << FromU16(u"\uFEFFA");
     QTest::newRow("UTF-16 LE with mark") << Hex("fffe") + Utf16Bytes(czech, false) << 1252 << czech;
     QTest::newRow("UTF-16 BE with mark") << Hex("feff") + Utf16Bytes(czech, true) << 1252 << czech;
     QTest::newRow("UTF-16 LE with mark, odd last byte dropped") << Hex("fffe410042") << 1252 << "A";
-    QTest::newRow("UTF-16 LE with mark, lone surrogate kept") << Hex("fffe00d84100") << 1252
-                                                              << QString(QChar(0xD800)) + "A";
+    QTest::newRow("UTF-16 LE with mark, lone surrogate kept")
+        << Hex("fffe00d84100") << 1252 << QString(QChar(0xD800)) + "A";
     QTest::newRow("UTF-16 BE with mark, line breaks") << Hex("feff0061000a000d0062") << 1252 << "a\r\n\r\nb";
 
     QTest::newRow("Czech without mark, Czech locale") << czech1250 << 1250 << czech;
     QTest::newRow("Czech without mark, English locale")
         << czech1250 << 1252 << FromU16(u"Pøíliš žlu\u009Douèký kùò úpìl ïábelské ódy");
-    QTest::newRow("UTF-8 without mark, Czech locale") << QStringLiteral("Zadání").toUtf8() << 1250
-                                                      << FromU16(u"Zad\u0102\u02C7n\u0102\u00AD");
-    QTest::newRow("UTF-8 without mark, English locale") << QStringLiteral("Zadání").toUtf8() << 1252
-                                                        << FromU16(u"Zad\u00C3\u00A1n\u00C3\u00AD");
+    QTest::newRow("UTF-8 without mark, Czech locale")
+        << QStringLiteral("Zadání").toUtf8() << 1250 << FromU16(u"Zad\u0102\u02C7n\u0102\u00AD");
+    QTest::newRow("UTF-8 without mark, English locale")
+        << QStringLiteral("Zadání").toUtf8() << 1252 << FromU16(u"Zad\u00C3\u00A1n\u00C3\u00AD");
     QTest::newRow("UTF-16 LE without mark ends at its first zero byte") << Hex("41004200") << 1252 << "A";
     QTest::newRow("UTF-16 BE without mark is empty") << Hex("00410042") << 1252 << "";
     QTest::newRow("shorter than a mark") << Hex("efbb") << 1250 << FromU16(u"ď»");
@@ -180,15 +183,15 @@ void TestTextFile::decodeTextFile_data()
     QTest::newRow("NUL first") << QByteArray("\0abc", 4) << 1252 << "";
     QTest::newRow("NUL in UTF-16 text") << Hex("fffe610000006200") << 1252 << "a";
     QTest::newRow("NUL right after a lone CR") << QByteArray("a\r\0b", 4) << 1252 << "a\r\n";
-    QTest::newRow("NUL after invalid UTF-8 changes nothing") << utf8Mark + QByteArray("a\0", 2) + Hex("ff") << 1252 << "";
+    QTest::newRow("NUL after invalid UTF-8 changes nothing")
+        << utf8Mark + QByteArray("a\0", 2) + Hex("ff") << 1252 << "";
 
-    QTest::newRow("1252 undefined bytes keep their value") << Hex("818d8f909d80") << 1252
-                                                           << FromU16(u"\u0081\u008D\u008F\u0090\u009D\u20AC");
+    QTest::newRow("1252 undefined bytes keep their value")
+        << Hex("818d8f909d80") << 1252 << FromU16(u"\u0081\u008D\u008F\u0090\u009D\u20AC");
     QTest::newRow("1251 Russian") << Hex("cff0e8e2e5f2") << 1251 << FromU16(u"Привет");
     QTest::newRow("1253 Greek, undefined byte") << Hex("cae1ebe7ecddf1e1aa") << 1253 << FromU16(u"Καλημέρα\u00AA");
     QTest::newRow("1254 Turkish") << Hex("47fc6e617964fd6e") << 1254 << FromU16(u"Günaydın");
-    QTest::newRow("1255 Hebrew, point not combined") << Hex("f9ece5ed20e0c8") << 1255
-                                                     << FromU16(u"שלום \u05D0\u05B8");
+    QTest::newRow("1255 Hebrew, point not combined") << Hex("f9ece5ed20e0c8") << 1255 << FromU16(u"שלום \u05D0\u05B8");
     QTest::newRow("1256 Arabic") << Hex("e3d1cdc8c7") << 1256 << FromU16(u"مرحبا");
     QTest::newRow("1257 Baltic") << Hex("e0e8e6ebe1f0f8fbfe") << 1257 << FromU16(u"ąčęėįšųūž");
     QTest::newRow("1258 Vietnamese, accent not combined") << Hex("61ec") << 1258 << FromU16(u"a\u0301");
@@ -312,7 +315,7 @@ void TestTextFile::fileLockedByWriterCannotBeOpened()
     // A separate open file description conflicts like another process would.
     const int other = ::open("shared.txt", O_RDWR | O_CLOEXEC);
     QVERIFY(other >= 0);
-    struct flock lock {};
+    struct flock lock{};
     lock.l_type = lockType;
     lock.l_whence = SEEK_SET;
     if (lockType != F_UNLCK)
@@ -356,7 +359,7 @@ void TestTextFile::descriptorIsClosedOnEveryPath()
         QCOMPARE(::mkfifo("fifo.txt", 0644), 0);
     const int writer = ::open("locked.txt", O_RDWR | O_CLOEXEC);
     QVERIFY(writer >= 0);
-    struct flock lock {};
+    struct flock lock{};
     lock.l_type = F_WRLCK;
     lock.l_whence = SEEK_SET;
     QCOMPARE(::fcntl(writer, F_OFD_SETLK, &lock), 0);
@@ -412,7 +415,8 @@ QString LoadOutcome(const std::string& name, int codePage, TextCapacity capacity
     try {
         return QString::fromStdU16String(LoadTextFile(name, Table(codePage), capacity));
     } catch (const EInvalidOperation& error) {
-        return error.Message() == u"Text exceeds memo capacity" ? CapacityError : QString::fromStdU16String(error.Message());
+        return error.Message() == u"Text exceeds memo capacity" ? CapacityError
+                                                                : QString::fromStdU16String(error.Message());
     } catch (const EFOpenError&) {
         return OpenError;
     }
@@ -443,28 +447,34 @@ void TestTextFile::loadReadsNoFurtherThanTheTextReaches_data()
     QTest::newRow("line at its capacity") << x10 << 1252 << 100 << 10 << QString(x10);
     QTest::newRow("line one over") << x10 + "x" << 1252 << 100 << 10 << CapacityError;
     QTest::newRow("line over, then a NUL") << x10 + "x" + QByteArray(1, '\0') << 1252 << 100 << 10 << CapacityError;
-    QTest::newRow("NUL before the line gets too long") << QByteArray(5, 'x') + QByteArray(1, '\0') + QByteArray(100, 'x') << 1252
-                                                       << 100 << 10 << "xxxxx";
-    QTest::newRow("lone LF counts as CR LF") << QByteArray(10, '\n') << 1252 << 20 << 10 << QString("\r\n").repeated(10);
+    QTest::newRow("NUL before the line gets too long")
+        << QByteArray(5, 'x') + QByteArray(1, '\0') + QByteArray(100, 'x') << 1252 << 100 << 10 << "xxxxx";
+    QTest::newRow("lone LF counts as CR LF")
+        << QByteArray(10, '\n') << 1252 << 20 << 10 << QString("\r\n").repeated(10);
     QTest::newRow("lone LF over in all once it is CR LF") << QByteArray(11, '\n') << 1252 << 21 << 10 << CapacityError;
-    QTest::newRow("CR LF counts as two") << QByteArray("\r\n").repeated(10) << 1252 << 20 << 10 << QString("\r\n").repeated(10);
+    QTest::newRow("CR LF counts as two") << QByteArray("\r\n").repeated(10) << 1252 << 20 << 10
+                                         << QString("\r\n").repeated(10);
     QTest::newRow("LF CR is two breaks") << QByteArray("a\n\rb") << 1252 << 6 << 10 << "a\r\n\r\nb";
     QTest::newRow("LF CR is two breaks, one over") << QByteArray("a\n\rb") << 1252 << 5 << 10 << CapacityError;
     QTest::newRow("lone CR ends the line") << x10 + "\r" + x10 << 1252 << 100 << 10 << QString(x10 + "\r\n" + x10);
-    QTest::newRow("UTF-8: a line counts characters, not bytes") << utf8Mark + QString("č").repeated(10).toUtf8() << 1252 << 100 << 10
-                                                              << QString("č").repeated(10);
-    QTest::newRow("UTF-8: beyond the BMP a character is two units") << utf8Mark + Hex("f09f9880").repeated(6) << 1252 << 100 << 11
-                                                                    << CapacityError;
-    QTest::newRow("UTF-8: nothing after the overflow is read") << utf8Mark + x10 + "x" + Hex("ff") << 1252 << 100 << 10 << CapacityError;
-    QTest::newRow("UTF-8: nothing after the NUL is read") << utf8Mark + "ab" + QByteArray(1, '\0') + x10 + Hex("c3") << 1252
-                                                              << 100 << 10 << "ab";
-    QTest::newRow("UTF-8: valid after the NUL") << utf8Mark + "ab" + QByteArray(1, '\0') + QString("č").toUtf8() << 1252 << 100 << 10
-                                                << "ab";
+    QTest::newRow("UTF-8: a line counts characters, not bytes")
+        << utf8Mark + QString("č").repeated(10).toUtf8() << 1252 << 100 << 10 << QString("č").repeated(10);
+    QTest::newRow("UTF-8: beyond the BMP a character is two units")
+        << utf8Mark + Hex("f09f9880").repeated(6) << 1252 << 100 << 11 << CapacityError;
+    QTest::newRow("UTF-8: nothing after the overflow is read")
+        << utf8Mark + x10 + "x" + Hex("ff") << 1252 << 100 << 10 << CapacityError;
+    QTest::newRow("UTF-8: nothing after the NUL is read")
+        << utf8Mark + "ab" + QByteArray(1, '\0') + x10 + Hex("c3") << 1252 << 100 << 10 << "ab";
+    QTest::newRow("UTF-8: valid after the NUL")
+        << utf8Mark + "ab" + QByteArray(1, '\0') + QString("č").toUtf8() << 1252 << 100 << 10 << "ab";
     QTest::newRow("UTF-8: NUL cutting a sequence short") << utf8Mark + "ab" + Hex("c400") << 1252 << 100 << 10 << "";
     QTest::newRow("UTF-16: a zero byte is no NUL") << Hex("fffe41004200") << 1252 << 100 << 10 << "AB";
-    QTest::newRow("UTF-16: a zero unit is") << Hex("fffe410000004200") + QByteArray(100, 'x') << 1252 << 100 << 10 << "A";
-    QTest::newRow("UTF-16 BE: line over") << Hex("feff") + QByteArray("\0x", 2).repeated(11) << 1252 << 100 << 10 << CapacityError;
-    QTest::newRow("932: a pair is one unit") << Hex("93fa").repeated(10) << 932 << 100 << 10 << QString("日").repeated(10);
+    QTest::newRow("UTF-16: a zero unit is")
+        << Hex("fffe410000004200") + QByteArray(100, 'x') << 1252 << 100 << 10 << "A";
+    QTest::newRow("UTF-16 BE: line over")
+        << Hex("feff") + QByteArray("\0x", 2).repeated(11) << 1252 << 100 << 10 << CapacityError;
+    QTest::newRow("932: a pair is one unit")
+        << Hex("93fa").repeated(10) << 932 << 100 << 10 << QString("日").repeated(10);
     QTest::newRow("932: undefined pair is two units") << Hex("9876").repeated(5) << 932 << 100 << 9 << CapacityError;
     QTest::newRow("932: NUL after a lead byte") << Hex("9300") + x10 + x10 << 932 << 100 << 10 << FromU16(u"\u0093");
 }
@@ -538,14 +548,17 @@ void TestTextFile::loadAgreesWithDecodingTheWholeFile()
         for (int i = 0; i < length; ++i) {
             // Mostly text, so that NUL does not end nearly every file at once.
             const auto pick = random() % 100;
-            bytes += pick < 60 ? char(alphabet[1 + int(random() % (alphabet.size() - 1))]) : pick < 62 ? '\0' : char('a' + pick % 26);
+            bytes += pick < 60 ? char(alphabet[1 + int(random() % (alphabet.size() - 1))])
+                : pick < 62    ? '\0'
+                               : char('a' + pick % 26);
         }
         // Sometimes a file far longer than any capacity, read in many pieces.
         if (round % 100 == 0)
             bytes += QByteArray(200000 + int(random() % 5), char(alphabet[1 + int(random() % (alphabet.size() - 1))]));
         const TextCapacity capacity{std::size_t(5 + random() % 40), std::size_t(1 + random() % 12)};
         WriteFile(QStringLiteral("random.txt"), bytes);
-        const QString expected = mark == Hex("efbbbf") ? Utf8Outcome(bytes, capacity) : WholeOutcome(bytes, codePage, capacity);
+        const QString expected =
+            mark == Hex("efbbbf") ? Utf8Outcome(bytes, capacity) : WholeOutcome(bytes, codePage, capacity);
         const QString loaded = LoadOutcome("random.txt", codePage, capacity);
         if (loaded != expected)
             QFAIL(qPrintable(QStringLiteral("%1 with capacity %2/%3: loaded \"%4\", expected \"%5\"")
@@ -698,7 +711,8 @@ void TestTextFile::hostileFileLoadsInBoundedTimeAndMemory()
 {
     QFETCH(QString, setup);
     QFETCH(QStringList, outcomes);
-    const QByteArray name = "hostile-" + QByteArray::number(QTest::currentDataTag() ? qHash(QByteArray(QTest::currentDataTag())) : 0);
+    const QByteArray name =
+        "hostile-" + QByteArray::number(QTest::currentDataTag() ? qHash(QByteArray(QTest::currentDataTag())) : 0);
     const auto sparse = [&](const QByteArray& head, const QByteArray& tail) {
         WriteFile(QString::fromLatin1(name), head);
         QFile file(QString::fromLatin1(name));
@@ -752,10 +766,10 @@ void TestTextFile::hostileFileLoadsInBoundedTimeAndMemory()
         ::waitpid(writer, nullptr, 0);
     }
     QFileInfo(QString::fromLatin1(name)).isDir() ? void(QDir().rmdir(QString::fromLatin1(name)))
-                                                   : void(QFile::remove(QString::fromLatin1(name)));
+                                                 : void(QFile::remove(QString::fromLatin1(name)));
 
-    qInfo("%s: %lld ms of processor time, peak memory %ld KB above the start", QTest::currentDataTag(), measured.elapsedMs,
-          measured.growthKilobytes);
+    qInfo("%s: %lld ms of processor time, peak memory %ld KB above the start", QTest::currentDataTag(),
+          measured.elapsedMs, measured.growthKilobytes);
     QVERIFY2(measured.elapsedMs >= 0, "the load did not end within 10 s");
     if (outcomes != QStringList{"#any text"})
         QVERIFY2(outcomes.contains(measured.outcome), qPrintable(measured.outcome));

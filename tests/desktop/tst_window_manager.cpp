@@ -56,8 +56,7 @@ static QRect ServerFrameGeometry()
 static QMargins FrameExtents()
 {
     const QString text = Output({"xprop", "-id", QString::number(Form1->winId()), "_NET_FRAME_EXTENTS"});
-    const QRegularExpressionMatch match =
-        QRegularExpression("= (\\d+), (\\d+), (\\d+), (\\d+)").match(text);
+    const QRegularExpressionMatch match = QRegularExpression("= (\\d+), (\\d+), (\\d+), (\\d+)").match(text);
     if (!match.hasMatch())
         return {};
     return QMargins(match.captured(1).toInt(), match.captured(3).toInt(), match.captured(2).toInt(),
@@ -146,8 +145,7 @@ void TestWindowManager::titleBarDragMovesWindowForGood()
     // Grab the title bar, above the client area, and drag it in steps as a
     // hand would.
     const QPoint grab(before.left() + 200, (before.top() + Form1->geometry().top()) / 2);
-    QStringList drag = {"xdotool", "mousemove", QString::number(grab.x()), QString::number(grab.y()),
-                        "mousedown", "1"};
+    QStringList drag = {"xdotool", "mousemove", QString::number(grab.x()), QString::number(grab.y()), "mousedown", "1"};
     for (int step = 1; step <= 5; ++step) {
         const QPoint at = grab + by * step / 5;
         drag << "sleep" << "0.05" << "mousemove" << QString::number(at.x()) << QString::number(at.y());

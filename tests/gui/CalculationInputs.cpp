@@ -11,7 +11,10 @@ void SetInputs(const QString& deposit, const QString& rate, const QString& lengt
     Form1->Edit1->setText(deposit);
     Form1->Edit2->setText(rate);
     Form1->Edit3->setText(length);
-    (period == Once ? Form1->RadioButton1 : period == Yearly ? Form1->RadioButton2 : Form1->RadioButton3)->SetChecked(true);
+    (period == Once         ? Form1->RadioButton1
+         : period == Yearly ? Form1->RadioButton2
+                            : Form1->RadioButton3)
+        ->SetChecked(true);
     (yearlyCrediting ? Form1->RadioButton4 : Form1->RadioButton5)->SetChecked(true);
     (inYears ? Form1->RadioButton7 : Form1->RadioButton6)->SetChecked(true);
 }

@@ -9,7 +9,9 @@
 #include <QFile>
 #include <QTest>
 
-WindowFixture::WindowFixture() : WindowFixture(Options{}) {}
+WindowFixture::WindowFixture() : WindowFixture(Options{})
+{
+}
 
 WindowFixture::WindowFixture(const Options& options)
 {

@@ -42,7 +42,8 @@ void SetEnvironment(const char* name, const QByteArray& value)
         qputenv(name, value);
 }
 
-void AnnounceLocaleChange(const QByteArray& all, const QByteArray& numeric = QByteArray(), const QByteArray& lang = QByteArray())
+void AnnounceLocaleChange(const QByteArray& all, const QByteArray& numeric = QByteArray(),
+                          const QByteArray& lang = QByteArray())
 {
     SetEnvironment("LC_ALL", all);
     SetEnvironment("LC_NUMERIC", numeric);
@@ -104,8 +105,10 @@ void TestCalculation::workedExamples_data()
         {"monthly deposit, monthly", Monthly, false, "2065.52020394333", "25290.8618695569"},
     };
     for (const auto& row : rows) {
-        QTest::addRow("10, 10, 10 years: %s", row.name) << "10" << "10" << "10" << row.period << row.yearlyCrediting << true << row.tenYears;
-        QTest::addRow("1000, 5, 24 months: %s", row.name) << "1000" << "5" << "24" << row.period << row.yearlyCrediting << false << row.twentyFourMonths;
+        QTest::addRow("10, 10, 10 years: %s", row.name)
+            << "10" << "10" << "10" << row.period << row.yearlyCrediting << true << row.tenYears;
+        QTest::addRow("1000, 5, 24 months: %s", row.name)
+            << "1000" << "5" << "24" << row.period << row.yearlyCrediting << false << row.twentyFourMonths;
     }
 }
 
@@ -122,11 +125,15 @@ void TestCalculation::edgeCases_data()
 {
     AddInputColumns();
     QTest::addColumn<QString>("result");
-    QTest::newRow("11 months, yearly crediting: no step, once") << "10" << "10" << "11" << Once << true << false << "10";
-    QTest::newRow("11 months, yearly crediting: no step, yearly deposits") << "10" << "10" << "11" << Yearly << true << false << "0";
-    QTest::newRow("11 months, yearly crediting: no step, monthly deposits") << "10" << "10" << "11" << Monthly << true << false << "0";
+    QTest::newRow("11 months, yearly crediting: no step, once")
+        << "10" << "10" << "11" << Once << true << false << "10";
+    QTest::newRow("11 months, yearly crediting: no step, yearly deposits")
+        << "10" << "10" << "11" << Yearly << true << false << "0";
+    QTest::newRow("11 months, yearly crediting: no step, monthly deposits")
+        << "10" << "10" << "11" << Monthly << true << false << "0";
     QTest::newRow("length 0, monthly crediting, once") << "10" << "10" << "0" << Once << false << true << "10";
-    QTest::newRow("length 0, monthly crediting, monthly deposits") << "10" << "10" << "0" << Monthly << false << false << "0";
+    QTest::newRow("length 0, monthly crediting, monthly deposits")
+        << "10" << "10" << "0" << Monthly << false << false << "0";
     QTest::newRow("negative length") << "10" << "10" << "-13" << Once << true << false << "10";
     QTest::newRow("negative length, deposits") << "10" << "10" << "-2" << Yearly << false << true << "0";
     QTest::newRow("120 months as 10 years") << "10" << "10" << "120" << Once << true << false << "25.937424601";
@@ -141,13 +148,15 @@ void TestCalculation::edgeCases_data()
     QTest::newRow("large deposit") << "999999999999999" << "10" << "1" << Once << true << true << "1.1E15";
     QTest::newRow("negative zero deposit") << "-0" << "10" << "10" << Once << true << true << "0";
     QTest::newRow("separator alone") << "." << "10" << "10" << Once << true << true << "0";
-    QTest::newRow("deposit with spaces and exponent") << "  1E1 " << "1e1" << "10" << Once << true << true << "25.937424601";
+    QTest::newRow("deposit with spaces and exponent")
+        << "  1E1 " << "1e1" << "10" << Once << true << true << "25.937424601";
     QTest::newRow("length with leading space") << "10" << "10" << " 12" << Once << true << false << "11";
     QTest::newRow("length $C") << "10" << "10" << "$C" << Once << true << false << "11";
     QTest::newRow("length xC") << "10" << "10" << "xC" << Once << true << false << "11";
     QTest::newRow("length 0xc") << "10" << "10" << "0xc" << Once << true << false << "11";
     QTest::newRow("length -$C: no step") << "10" << "10" << "-$C" << Once << true << false << "10";
-    QTest::newRow("1E24 without a step") << "1000000000000000000000000" << "10" << "0" << Once << true << true << "1E24";
+    QTest::newRow("1E24 without a step") << "1000000000000000000000000" << "10" << "0" << Once << true << true
+                                         << "1E24";
     QTest::newRow("most negative length in years") << "10" << "10" << "-178956970" << Once << false << true << "10";
 }
 
@@ -183,23 +192,31 @@ void TestCalculation::errorsLeaveTheResultAlone_data()
     const QString notInteger = "''%1'' is not a valid integer value.";
     const QString overflow = "Floating point overflow.";
     QTest::newRow("empty deposit") << "" << "10" << "10" << Once << true << true << notFloat.arg("");
-    QTest::newRow("deposit with the other separator") << "1,5" << "10" << "10" << Once << true << true << notFloat.arg("1,5");
-    QTest::newRow("deposit with spaces inside") << " 1 000 " << "10" << "10" << Yearly << true << true << notFloat.arg(" 1 000 ");
+    QTest::newRow("deposit with the other separator")
+        << "1,5" << "10" << "10" << Once << true << true << notFloat.arg("1,5");
+    QTest::newRow("deposit with spaces inside")
+        << " 1 000 " << "10" << "10" << Yearly << true << true << notFloat.arg(" 1 000 ");
     QTest::newRow("rate with a percent sign") << "10" << "5 %" << "10" << Once << true << true << notFloat.arg("5 %");
-    QTest::newRow("deposit exponent beyond 500") << "1E5000" << "10" << "10" << Once << true << true << notFloat.arg("1E5000");
+    QTest::newRow("deposit exponent beyond 500")
+        << "1E5000" << "10" << "10" << Once << true << true << notFloat.arg("1E5000");
     QTest::newRow("deposit too large") << "1E309" << "10" << "10" << Once << true << true << overflow;
     QTest::newRow("rate 1E500") << "10" << "1E500" << "10" << Monthly << false << true << overflow;
     QTest::newRow("length with a comma") << "10" << "10" << "2,5" << Once << true << true << notInteger.arg("2,5");
-    QTest::newRow("length with a trailing space") << "10" << "10" << "12 " << Once << true << false << notInteger.arg("12 ");
+    QTest::newRow("length with a trailing space")
+        << "10" << "10" << "12 " << Once << true << false << notInteger.arg("12 ");
     QTest::newRow("empty length") << "10" << "10" << "" << Once << true << true << notInteger.arg("");
-    QTest::newRow("length beyond 32 bits") << "10" << "10" << "2147483648" << Once << false << false << notInteger.arg("2147483648");
+    QTest::newRow("length beyond 32 bits")
+        << "10" << "10" << "2147483648" << Once << false << false << notInteger.arg("2147483648");
     QTest::newRow("years beyond the month counter") << "10" << "10" << "178956971" << Once << true << true
-                                                   << QString("Délka spoření může být nejvýše 178956970 let.");
-    QTest::newRow("negative years beyond the month counter") << "10" << "10" << "-178956971" << Once << true << true
-                                                            << QString("Délka spoření může být nejméně -178956970 let.");
+                                                    << QString("Délka spoření může být nejvýše 178956970 let.");
+    QTest::newRow("negative years beyond the month counter")
+        << "10" << "10" << "-178956971" << Once << true << true
+        << QString("Délka spoření může být nejméně -178956970 let.");
     QTest::newRow("first step overflows, once") << "1E308" << "100" << "1" << Once << true << true << overflow;
-    QTest::newRow("first step overflows, monthly deposits") << "1E308" << "10" << "1" << Monthly << true << true << overflow;
-    QTest::newRow("first step overflows, monthly crediting") << "-1.7E308" << "1000" << "1" << Yearly << false << false << overflow;
+    QTest::newRow("first step overflows, monthly deposits")
+        << "1E308" << "10" << "1" << Monthly << true << true << overflow;
+    QTest::newRow("first step overflows, monthly crediting")
+        << "-1.7E308" << "1000" << "1" << Yearly << false << false << overflow;
 }
 
 void TestCalculation::errorsLeaveTheResultAlone()
@@ -240,9 +257,12 @@ void TestCalculation::separatorFollowsTheAnnouncedLocale_data()
     QTest::newRow("Czech in LC_ALL") << QByteArray("cs_CZ.UTF-8") << QByteArray() << QByteArray() << ",";
     QTest::newRow("C in LC_ALL") << QByteArray("C") << QByteArray() << QByteArray() << ".";
     QTest::newRow("English in LC_ALL") << QByteArray("en_US.UTF-8") << QByteArray() << QByteArray() << ".";
-    QTest::newRow("LC_ALL before LC_NUMERIC") << QByteArray("en_US.UTF-8") << QByteArray("cs_CZ.UTF-8") << QByteArray("cs_CZ.UTF-8") << ".";
-    QTest::newRow("LC_NUMERIC when LC_ALL is empty") << QByteArray("") << QByteArray("cs_CZ.UTF-8") << QByteArray("en_US.UTF-8") << ",";
-    QTest::newRow("LC_NUMERIC before LANG") << QByteArray() << QByteArray("en_GB.UTF-8") << QByteArray("cs_CZ.UTF-8") << ".";
+    QTest::newRow("LC_ALL before LC_NUMERIC")
+        << QByteArray("en_US.UTF-8") << QByteArray("cs_CZ.UTF-8") << QByteArray("cs_CZ.UTF-8") << ".";
+    QTest::newRow("LC_NUMERIC when LC_ALL is empty")
+        << QByteArray("") << QByteArray("cs_CZ.UTF-8") << QByteArray("en_US.UTF-8") << ",";
+    QTest::newRow("LC_NUMERIC before LANG")
+        << QByteArray() << QByteArray("en_GB.UTF-8") << QByteArray("cs_CZ.UTF-8") << ".";
     QTest::newRow("LANG alone") << QByteArray() << QByteArray() << QByteArray("de_DE.UTF-8") << ",";
     QTest::newRow("nothing set") << QByteArray() << QByteArray() << QByteArray() << ".";
 }

@@ -9,8 +9,8 @@
 #include <QAccessible>
 #include <QElapsedTimer>
 #include <QProgressBar>
-#include <QStyleOptionButton>
 #include <QPushButton>
+#include <QStyleOptionButton>
 
 #include <cmath>
 #include <functional>
@@ -270,7 +270,8 @@ void TestCalculationProgress::accessibilityChangesNothingDuringARun_data()
     QTest::newRow("editable text of the inputs and the result")
         << QStringList{"Edit1:replace:7", "Edit3:insert:1", "Edit7:replace:24"};
     QTest::newRow("editable text of the panel") << QStringList{"Memo1:insert:typed", "Memo1:replace:"};
-    QTest::newRow("toggle of radio buttons") << QStringList{"RadioButton1:Toggle", "RadioButton4:Toggle", "RadioButton7:Toggle"};
+    QTest::newRow("toggle of radio buttons")
+        << QStringList{"RadioButton1:Toggle", "RadioButton4:Toggle", "RadioButton7:Toggle"};
     QTest::newRow("Celý program") << QStringList{"CheckBox2:Toggle"};
     QTest::newRow("everything, then Výpočet")
         << QStringList{"Edit3:text:12", "RadioButton1:Toggle", "CheckBox2:Toggle", "Memo1:insert:x", "Button1:Press"};
@@ -324,8 +325,8 @@ void TestCalculationProgress::accessibilityChangesNothingDuringARun()
         } else {
             QAccessibleActionInterface* actionInterface = accessible->actionInterface();
             QVERIFY2(actionInterface, qPrintable(parts[0]));
-            const QString name = how == "Press" ? QAccessibleActionInterface::pressAction()
-                                                : QAccessibleActionInterface::toggleAction();
+            const QString name =
+                how == "Press" ? QAccessibleActionInterface::pressAction() : QAccessibleActionInterface::toggleAction();
             QVERIFY2(actionInterface->actionNames().contains(name), qPrintable(action));
             actionInterface->doAction(name);
         }

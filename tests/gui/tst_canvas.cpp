@@ -27,12 +27,24 @@ QStringList Art(const QImage& bitmap)
         QString row;
         for (int x = 0; x < bitmap.width(); ++x) {
             switch (TCanvas::FromRgb(bitmap.pixel(x, y))) {
-            case Untouched: row += '.'; break;
-            case clBlack: row += '#'; break;
-            case clWhite: row += 'o'; break;
-            case clRed: row += 'r'; break;
-            case Blue: row += 'b'; break;
-            default: row += '?'; break;
+            case Untouched:
+                row += '.';
+                break;
+            case clBlack:
+                row += '#';
+                break;
+            case clWhite:
+                row += 'o';
+                break;
+            case clRed:
+                row += 'r';
+                break;
+            case Blue:
+                row += 'b';
+                break;
+            default:
+                row += '?';
+                break;
             }
         }
         rows << row;
@@ -67,25 +79,32 @@ void TestCanvas::rectangleFillsAndFramesWithoutRightAndBottom_data()
     QTest::addColumn<TColor>("brush");
     QTest::addColumn<QStringList>("art");
     QTest::newRow("inside") << 1 << 1 << 6 << 5 << clBlack << clWhite
+                            << QStringList{"........", ".#####..", ".#ooo#..", ".#ooo#..", ".#####..", "........"};
+    QTest::newRow("corners in the other order")
+        << 6 << 5 << 1 << 1 << clBlack << clWhite
         << QStringList{"........", ".#####..", ".#ooo#..", ".#ooo#..", ".#####..", "........"};
-    QTest::newRow("corners in the other order") << 6 << 5 << 1 << 1 << clBlack << clWhite
-        << QStringList{"........", ".#####..", ".#ooo#..", ".#ooo#..", ".#####..", "........"};
-    QTest::newRow("whole bitmap: frame on the outermost pixels") << 0 << 0 << 8 << 6 << clBlack << clWhite
+    QTest::newRow("whole bitmap: frame on the outermost pixels")
+        << 0 << 0 << 8 << 6 << clBlack << clWhite
         << QStringList{"########", "#oooooo#", "#oooooo#", "#oooooo#", "#oooooo#", "########"};
-    QTest::newRow("pen and brush colours") << 0 << 0 << 4 << 4 << clRed << Blue
+    QTest::newRow("pen and brush colours")
+        << 0 << 0 << 4 << 4 << clRed << Blue
         << QStringList{"rrrr....", "rbbr....", "rbbr....", "rrrr....", "........", "........"};
-    QTest::newRow("over the left and top edges") << -2 << -3 << 4 << 3 << clBlack << clWhite
+    QTest::newRow("over the left and top edges")
+        << -2 << -3 << 4 << 3 << clBlack << clWhite
         << QStringList{"ooo#....", "ooo#....", "####....", "........", "........", "........"};
-    QTest::newRow("over the right and bottom edges") << 5 << 3 << 20 << 20 << clBlack << clWhite
+    QTest::newRow("over the right and bottom edges")
+        << 5 << 3 << 20 << 20 << clBlack << clWhite
         << QStringList{"........", "........", "........", ".....###", ".....#oo", ".....#oo"};
     QTest::newRow("one column wide") << 2 << 1 << 3 << 4 << clBlack << clWhite
-        << QStringList{"........", "..#.....", "..#.....", "..#.....", "........", "........"};
+                                     << QStringList{"........", "..#.....", "..#.....",
+                                                    "..#.....", "........", "........"};
     QTest::newRow("two rows high") << 1 << 1 << 5 << 3 << clBlack << clWhite
-        << QStringList{"........", ".####...", ".####...", "........", "........", "........"};
+                                   << QStringList{"........", ".####...", ".####...",
+                                                  "........", "........", "........"};
     QTest::newRow("no width") << 2 << 1 << 2 << 5 << clBlack << clWhite
-        << QStringList{"........", "........", "........", "........", "........", "........"};
+                              << QStringList{"........", "........", "........", "........", "........", "........"};
     QTest::newRow("all outside") << 100 << -50 << 200 << -1 << clBlack << clWhite
-        << QStringList{"........", "........", "........", "........", "........", "........"};
+                                 << QStringList{"........", "........", "........", "........", "........", "........"};
     QTest::newRow("integer extremes: frame outside, all brush")
         << INT_MIN << INT_MIN << INT_MAX << INT_MAX << clBlack << clWhite
         << QStringList{"oooooooo", "oooooooo", "oooooooo", "oooooooo", "oooooooo", "oooooooo"};
@@ -113,33 +132,36 @@ void TestCanvas::lineLeavesOutItsEndPoint_data()
     QTest::addColumn<QPoint>("from");
     QTest::addColumn<QPoint>("to");
     QTest::addColumn<QStringList>("art");
-    QTest::newRow("to the right") << QPoint(1, 2) << QPoint(5, 2)
-        << QStringList{"........", "........", ".####...", "........", "........", "........"};
+    QTest::newRow("to the right") << QPoint(1, 2) << QPoint(5, 2) << QStringList{"........", "........", ".####...",
+                                                                                 "........", "........", "........"};
     QTest::newRow("to the left") << QPoint(5, 2) << QPoint(1, 2)
-        << QStringList{"........", "........", "..####..", "........", "........", "........"};
+                                 << QStringList{"........", "........", "..####..", "........", "........", "........"};
     QTest::newRow("down") << QPoint(3, 0) << QPoint(3, 4)
-        << QStringList{"...#....", "...#....", "...#....", "...#....", "........", "........"};
+                          << QStringList{"...#....", "...#....", "...#....", "...#....", "........", "........"};
     QTest::newRow("up") << QPoint(3, 4) << QPoint(3, 0)
-        << QStringList{"........", "...#....", "...#....", "...#....", "...#....", "........"};
-    QTest::newRow("to the bitmap's width: the whole row") << QPoint(0, 5) << QPoint(8, 5)
+                        << QStringList{"........", "...#....", "...#....", "...#....", "...#....", "........"};
+    QTest::newRow("to the bitmap's width: the whole row")
+        << QPoint(0, 5) << QPoint(8, 5)
         << QStringList{"........", "........", "........", "........", "........", "########"};
-    QTest::newRow("between integer extremes") << QPoint(INT_MIN, 3) << QPoint(INT_MAX, 3)
+    QTest::newRow("between integer extremes")
+        << QPoint(INT_MIN, 3) << QPoint(INT_MAX, 3)
         << QStringList{"........", "........", "........", "########", "........", "........"};
     QTest::newRow("all outside") << QPoint(-5, 1) << QPoint(-1, 1)
-        << QStringList{"........", "........", "........", "........", "........", "........"};
-    QTest::newRow("one pixel long") << QPoint(2, 2) << QPoint(3, 2)
-        << QStringList{"........", "........", "..#.....", "........", "........", "........"};
+                                 << QStringList{"........", "........", "........", "........", "........", "........"};
+    QTest::newRow("one pixel long") << QPoint(2, 2) << QPoint(3, 2) << QStringList{"........", "........", "..#.....",
+                                                                                   "........", "........", "........"};
     QTest::newRow("no length") << QPoint(2, 2) << QPoint(2, 2)
-        << QStringList{"........", "........", "........", "........", "........", "........"};
+                               << QStringList{"........", "........", "........", "........", "........", "........"};
     QTest::newRow("diagonal") << QPoint(0, 0) << QPoint(4, 4)
-        << QStringList{"#.......", ".#......", "..#.....", "...#....", "........", "........"};
-    QTest::newRow("diagonal back") << QPoint(5, 4) << QPoint(1, 0)
-        << QStringList{"........", "..#.....", "...#....", "....#...", ".....#..", "........"};
+                              << QStringList{"#.......", ".#......", "..#.....", "...#....", "........", "........"};
+    QTest::newRow("diagonal back") << QPoint(5, 4) << QPoint(1, 0) << QStringList{"........", "..#.....", "...#....",
+                                                                                  "....#...", ".....#..", "........"};
     QTest::newRow("shallow") << QPoint(0, 0) << QPoint(6, 2)
-        << QStringList{"##......", "..###...", ".....#..", "........", "........", "........"};
+                             << QStringList{"##......", "..###...", ".....#..", "........", "........", "........"};
     QTest::newRow("steep") << QPoint(7, 0) << QPoint(5, 6)
-        << QStringList{".......#", ".......#", "......#.", "......#.", "......#.", ".....#.."};
-    QTest::newRow("diagonal from far outside") << QPoint(-1000000000, -1000000000) << QPoint(1000000000, 1000000000)
+                           << QStringList{".......#", ".......#", "......#.", "......#.", "......#.", ".....#.."};
+    QTest::newRow("diagonal from far outside")
+        << QPoint(-1000000000, -1000000000) << QPoint(1000000000, 1000000000)
         << QStringList{"#.......", ".#......", "..#.....", "...#....", "....#...", ".....#.."};
 }
 

@@ -121,35 +121,37 @@ void TestChart::pressDrawsEveryStep_data()
     QTest::addColumn<QString>("message");
     QTest::addColumn<int>("plotStep");
 
-    QTest::newRow("defaults: all below 50000") << "10" << "10" << "10" << Once << true << true
-        << true << Points{} << QString() << 11;
-    QTest::newRow("1000000 at 10 % for 10 years") << "1000000" << "10" << "10" << Once << true << true
-        << true
-        << Points{{51, 189}, {52, 188}, {53, 187}, {54, 185}, {55, 184}, {56, 182}, {57, 181}, {58, 179}, {59, 176},
-                  {60, 174}}
-        << QString() << 11;
-    QTest::newRow("10 at 100 % for 80 years: step 77 fails") << "10" << "100" << "80" << Once << true << true
-        << true << Points{{63, 199}, {64, 198}, {65, 197}, {66, 193}, {67, 187}, {68, 174}, {69, 148}, {70, 95}}
-        << InvalidOp << 77;
+    QTest::newRow("defaults: all below 50000")
+        << "10" << "10" << "10" << Once << true << true << true << Points{} << QString() << 11;
+    QTest::newRow("1000000 at 10 % for 10 years") << "1000000" << "10" << "10" << Once << true << true << true
+                                                  << Points{{51, 189}, {52, 188}, {53, 187}, {54, 185}, {55, 184},
+                                                            {56, 182}, {57, 181}, {58, 179}, {59, 176}, {60, 174}}
+                                                  << QString() << 11;
+    QTest::newRow("10 at 100 % for 80 years: step 77 fails")
+        << "10" << "100" << "80" << Once << true << true << true
+        << Points{{63, 199}, {64, 198}, {65, 197}, {66, 193}, {67, 187}, {68, 174}, {69, 148}, {70, 95}} << InvalidOp
+        << 77;
 
     Points onRow190;
     for (int step = 1; step <= 222; ++step)
         onRow190 << QPoint(50 + step, 190);
     QTest::newRow("240 monthly steps: up to step 222, on the right frame column")
         << "1000000" << "0" << "20" << Once << false << true << true << onRow190 << QString() << 241;
-    QTest::newRow("below the axis") << "-2000000" << "0" << "1" << Once << true << true
-        << true << Points{{51, 220}} << QString() << 2;
-    QTest::newRow("yearly deposits at 0 %: one more deposit a step") << "3000000" << "0" << "3" << Yearly << true << true
-        << true << Points{{51, 170}, {52, 140}, {53, 110}} << QString() << 4;
+    QTest::newRow("below the axis") << "-2000000" << "0" << "1" << Once << true << true << true << Points{{51, 220}}
+                                    << QString() << 2;
+    QTest::newRow("yearly deposits at 0 %: one more deposit a step")
+        << "3000000" << "0" << "3" << Yearly << true << true << true << Points{{51, 170}, {52, 140}, {53, 110}}
+        << QString() << 4;
 
-    QTest::newRow("11 months with yearly crediting: no step, no axes") << "1000000" << "10" << "11" << Once << true
-        << false << false << Points{} << QString() << 0;
-    QTest::newRow("length 0: no step, no axes") << "1000000" << "10" << "0" << Monthly << false << true
-        << false << Points{} << QString() << 0;
-    QTest::newRow("1E24 fails at the first step, after the axes") << "1000000000000000000000000" << "0" << "1"
-        << Once << true << true << true << Points{} << InvalidOp << 1;
-    QTest::newRow("overflow of the first step comes before any axes") << "1E300" << "1E300" << "1" << Once << true
-        << true << false << Points{} << QStringLiteral("Floating point overflow.") << 1;
+    QTest::newRow("11 months with yearly crediting: no step, no axes")
+        << "1000000" << "10" << "11" << Once << true << false << false << Points{} << QString() << 0;
+    QTest::newRow("length 0: no step, no axes")
+        << "1000000" << "10" << "0" << Monthly << false << true << false << Points{} << QString() << 0;
+    QTest::newRow("1E24 fails at the first step, after the axes")
+        << "1000000000000000000000000" << "0" << "1" << Once << true << true << true << Points{} << InvalidOp << 1;
+    QTest::newRow("overflow of the first step comes before any axes")
+        << "1E300" << "1E300" << "1" << Once << true << true << false << Points{}
+        << QStringLiteral("Floating point overflow.") << 1;
 }
 
 void TestChart::pressDrawsEveryStep()
@@ -227,11 +229,13 @@ void TestChart::scaleFailsAtTheSameBalanceRightOfTheBitmap_data()
     // 2^27 × 721767427119 × 9521 = 2^63 × 100000 - 2^27
     QTest::newRow("largest balance that fits, at step 9521")
         << "96873984212317765632" << "9521" << 0 << std::ldexp(3125.0, 68) - std::ldexp(1.0, 27);
-    QTest::newRow("one deposit more fails")
-        << "96873984212317765632" << "9522" << 9522 << std::ldexp(3125.0, 68) - std::ldexp(1.0, 27) + 96873984212317765632.0;
+    QTest::newRow("one deposit more fails") << "96873984212317765632" << "9522" << 9522
+                                            << std::ldexp(3125.0, 68) - std::ldexp(1.0, 27) + 96873984212317765632.0;
     // 2^60 × 3125 × 256 = 2^63 × 100000
-    QTest::newRow("2^63 × 100000 fails at step 256") << "3602879701896396800000" << "300" << 256 << std::ldexp(3125.0, 68);
-    QTest::newRow("-2^63 × 100000 fits at step 256") << "-3602879701896396800000" << "256" << 0 << -std::ldexp(3125.0, 68);
+    QTest::newRow("2^63 × 100000 fails at step 256")
+        << "3602879701896396800000" << "300" << 256 << std::ldexp(3125.0, 68);
+    QTest::newRow("-2^63 × 100000 fits at step 256")
+        << "-3602879701896396800000" << "256" << 0 << -std::ldexp(3125.0, 68);
     // 2^27 × 5557 × 1826630809 × 677 = 2^63 × 100000 + 2^27
     QTest::newRow("just below -2^63 × 100000 fails at step 677")
         << "-1362388779446791307264" << "700" << 677 << -std::ldexp(3125.0, 68) - std::ldexp(1.0, 27);
@@ -257,13 +261,13 @@ void TestChart::inputErrorLeavesThePreviousChart_data()
     AddInputColumns();
     QTest::addColumn<QString>("message");
     QTest::newRow("deposit not a number") << "10 000" << "10" << "10" << Once << true << true
-        << QStringLiteral("'10 000' is not a valid floating point value.");
+                                          << QStringLiteral("'10 000' is not a valid floating point value.");
     QTest::newRow("rate empty") << "10" << "" << "10" << Once << true << true
-        << QStringLiteral("'' is not a valid floating point value.");
-    QTest::newRow("length not an integer") << "10" << "10" << "2,5" << Once << true << true
-        << QStringLiteral("''2,5'' is not a valid integer value.");
+                                << QStringLiteral("'' is not a valid floating point value.");
+    QTest::newRow("length not an integer")
+        << "10" << "10" << "2,5" << Once << true << true << QStringLiteral("''2,5'' is not a valid integer value.");
     QTest::newRow("deposit too large") << "1E309" << "10" << "10" << Once << true << true
-        << QStringLiteral("Floating point overflow.");
+                                       << QStringLiteral("Floating point overflow.");
 }
 
 void TestChart::inputErrorLeavesThePreviousChart()

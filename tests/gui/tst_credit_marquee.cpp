@@ -264,8 +264,7 @@ void TestCreditMarquee::repaintErasesLettersInItsArea()
 
     for (int position = 1; position <= 3; ++position) {
         const QRect cell = CellAt(250 + 14 * position, 552, Letter(position));
-        const QImage expected =
-            area.intersects(cell) ? Background(cell) : ExpectedCell(Letter(position), WindowText());
+        const QImage expected = area.intersects(cell) ? Background(cell) : ExpectedCell(Letter(position), WindowText());
         QVERIFY2(Surface(cell) == expected, qPrintable(QString("letter %1").arg(position)));
     }
 

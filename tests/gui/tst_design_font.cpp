@@ -56,9 +56,7 @@ void TestDesignFont::captionsKeepToTheirPlaces()
             && child->isVisible())
             controls << child;
     }
-    auto inWindow = [](const QWidget* widget) {
-        return QRect(widget->mapTo(Form1, QPoint(0, 0)), widget->size());
-    };
+    auto inWindow = [](const QWidget* widget) { return QRect(widget->mapTo(Form1, QPoint(0, 0)), widget->size()); };
 
     for (const QLabel* label : Form1->findChildren<QLabel*>()) {
         if (label->objectName().startsWith(QLatin1String("qt_")) || !label->isVisible())

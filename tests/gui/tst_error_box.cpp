@@ -49,12 +49,18 @@ private:
         // zero-width spaces, never through a word.
         bool fits = false;
         if (label) {
-            const QRect needed = QFontMetrics(label->font()).boundingRect(QRect(0, 0, label->width(), 1 << 20), Qt::TextWordWrap, label->text());
+            const QRect needed =
+                QFontMetrics(label->font())
+                    .boundingRect(QRect(0, 0, label->width(), 1 << 20), Qt::TextWordWrap, label->text());
             fits = needed.width() <= label->width() && needed.height() <= label->height()
                 && box->rect().contains(QRect(label->mapTo(box, QPoint(0, 0)), label->size()));
         }
         // The invisible break opportunities aside, the text is the box's.
-        box_ = OpenBox{box->text().remove(QChar(0x200B)), fits, label && label->textFormat() == Qt::PlainText, accessible ? accessible->text(QAccessible::Name) : QString(), box->frameGeometry(),
+        box_ = OpenBox{box->text().remove(QChar(0x200B)),
+                       fits,
+                       label && label->textFormat() == Qt::PlainText,
+                       accessible ? accessible->text(QAccessible::Name) : QString(),
+                       box->frameGeometry(),
                        ok ? QRect(ok->mapTo(box, QPoint(0, 0)) + box->geometry().topLeft(), ok->size()) : QRect(),
                        box->screen()->availableGeometry()};
         if (ok)
@@ -78,8 +84,13 @@ QString Lines(const QString& line, int count, const QString& separator = QString
 void VerifyFitsItsScreen(const OpenBox& box)
 {
     QVERIFY2(box.available.contains(box.frame),
-             qPrintable(QStringLiteral("box %1x%2 at %3,%4 on %5x%6").arg(box.frame.width()).arg(box.frame.height())
-                            .arg(box.frame.x()).arg(box.frame.y()).arg(box.available.width()).arg(box.available.height())));
+             qPrintable(QStringLiteral("box %1x%2 at %3,%4 on %5x%6")
+                            .arg(box.frame.width())
+                            .arg(box.frame.height())
+                            .arg(box.frame.x())
+                            .arg(box.frame.y())
+                            .arg(box.available.width())
+                            .arg(box.available.height())));
     QVERIFY(box.textFitsItsLabel);
     // Typed markup shows as typed, tags and all.
     QVERIFY(box.shownAsPlainText);
@@ -131,7 +142,8 @@ void TestErrorBox::boxFitsTheScreen_data()
     QTest::newRow("as many lines as are shown whole") << Lines(QStringLiteral("1"), ErrorBox::ShownLines) << true;
     QTest::newRow("one character more") << QString(ErrorBox::ShownCharacters, u'a') << false;
     QTest::newRow("one line more") << Lines(QStringLiteral("1"), ErrorBox::ShownLines + 1) << false;
-    QTest::newRow("300 lines") << "'" + Lines(QStringLiteral("1"), 300) + "' is not a valid floating point value" << false;
+    QTest::newRow("300 lines") << "'" + Lines(QStringLiteral("1"), 300) + "' is not a valid floating point value"
+                               << false;
     QTest::newRow("300 CR LF lines") << Lines(QStringLiteral("1"), 300, QStringLiteral("\r\n")) << false;
     QTest::newRow("100 000 characters without a space") << QString(100000, u'9') << false;
     QTest::newRow("5 000 words") << Lines(QStringLiteral("slovo"), 5000, QStringLiteral(" ")) << false;
@@ -185,7 +197,8 @@ void TestErrorBox::shortenedInTheMiddle_data()
     QTest::newRow("surrogate pairs") << pair.repeated(400) << 101 << 20;
     QTest::newRow("surrogate pairs, other parity") << "a" + pair.repeated(400) << 100 << 20;
     QTest::newRow("CR LF lines") << Lines(QStringLiteral("12"), 200, QStringLiteral("\r\n")) << 100 << 1000;
-    QTest::newRow("CR LF lines, other parity") << Lines(QStringLiteral("123"), 200, QStringLiteral("\r\n")) << 101 << 1000;
+    QTest::newRow("CR LF lines, other parity")
+        << Lines(QStringLiteral("123"), 200, QStringLiteral("\r\n")) << 101 << 1000;
     QTest::newRow("lines bound first") << Lines(QStringLiteral("1"), 300) << 500 << 20;
     QTest::newRow("CR only lines") << Lines(QStringLiteral("1"), 300, QStringLiteral("\r")) << 500 << 20;
 }

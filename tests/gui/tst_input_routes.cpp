@@ -87,7 +87,8 @@ bool ChoosePasteInOpenMenu()
         return false;
     QAction* paste = nullptr;
     for (QAction* action : menu->actions())
-        if (action->objectName() == QLatin1String("edit-paste") || action->text().remove(u'&').startsWith(QLatin1String("Paste")))
+        if (action->objectName() == QLatin1String("edit-paste")
+            || action->text().remove(u'&').startsWith(QLatin1String("Paste")))
             paste = action;
     if (paste && paste->isEnabled()) {
         menu->setActiveAction(paste);
@@ -175,16 +176,21 @@ void TestInputRoutes::everyPasteRouteOnEveryControl_data()
     QTest::addColumn<Route>("route");
     QTest::addColumn<Data>("data");
 
-    const QList<std::pair<const char*, Route>> routes = {
-        {"Ctrl+V", Route::CtrlV}, {"Shift+Insert", Route::ShiftInsert}, {"middle click", Route::MiddleClick},
-        {"context menu", Route::ContextMenu}, {"drop", Route::Drop}};
-    const QList<std::pair<const char*, Data>> data = {
-        {"no owner", Data::NoOwner}, {"no formats", Data::NoFormats}, {"image only", Data::ImageOnly},
-        {"empty text", Data::EmptyText}, {"text", Data::Text}};
+    const QList<std::pair<const char*, Route>> routes = {{"Ctrl+V", Route::CtrlV},
+                                                         {"Shift+Insert", Route::ShiftInsert},
+                                                         {"middle click", Route::MiddleClick},
+                                                         {"context menu", Route::ContextMenu},
+                                                         {"drop", Route::Drop}};
+    const QList<std::pair<const char*, Data>> data = {{"no owner", Data::NoOwner},
+                                                      {"no formats", Data::NoFormats},
+                                                      {"image only", Data::ImageOnly},
+                                                      {"empty text", Data::EmptyText},
+                                                      {"text", Data::Text}};
     for (const char* control : {"Edit1", "Edit2", "Edit3", "Edit7", "Memo1"})
         for (const auto& [routeName, route] : routes)
             for (const auto& [dataName, kind] : data)
-                QTest::addRow("%s, %s, %s", control, routeName, dataName) << QString::fromLatin1(control) << route << kind;
+                QTest::addRow("%s, %s, %s", control, routeName, dataName)
+                    << QString::fromLatin1(control) << route << kind;
 }
 
 void TestInputRoutes::everyPasteRouteOnEveryControl()
@@ -304,10 +310,15 @@ void TestInputRoutes::memoKeepsItsBoundsOnEdits_data()
     const QString half(line / 2, u'x');
 
     QTest::newRow("typed into a full line") << full << line << line << MemoEdit::Typed << "y" << full;
-    QTest::newRow("typed into a line one short") << oneShort << line - 1 << line - 1 << MemoEdit::Typed << "y" << oneShort + "y";
-    QTest::newRow("typed over a selection in a full line") << full << 0 << 1 << MemoEdit::Typed << "y" << "y" + full.mid(1);
-    QTest::newRow("typed into the next line of a full one") << full + "\r\n" << line + 1 << line + 1 << MemoEdit::Typed << "y" << full + "\r\ny";
-    QTest::newRow("Return in a full line") << full << 5 << 5 << MemoEdit::Return << "" << full.left(5) + "\r\n" + full.mid(5);
+    QTest::newRow("typed into a line one short")
+        << oneShort << line - 1 << line - 1 << MemoEdit::Typed << "y" << oneShort + "y";
+    QTest::newRow("typed over a selection in a full line")
+        << full << 0 << 1 << MemoEdit::Typed << "y" << "y" + full.mid(1);
+    QTest::newRow("typed into the next line of a full one")
+        << full + "\r\n"
+        << line + 1 << line + 1 << MemoEdit::Typed << "y" << full + "\r\ny";
+    QTest::newRow("Return in a full line")
+        << full << 5 << 5 << MemoEdit::Return << "" << full.left(5) + "\r\n" + full.mid(5);
     QTest::newRow("Delete joining lines past the bound")
         << half + "x\r\n" + half << line / 2 + 1 << line / 2 + 1 << MemoEdit::Delete << "" << half + "x\r\n" + half;
     QTest::newRow("Delete joining lines to the bound")
@@ -316,13 +327,19 @@ void TestInputRoutes::memoKeepsItsBoundsOnEdits_data()
         << half + "x\r\n" + half << line / 2 + 2 << line / 2 + 2 << MemoEdit::Backspace << "" << half + "x\r\n" + half;
     QTest::newRow("Backspace within a full line") << full << line << line << MemoEdit::Backspace << "" << oneShort;
     QTest::newRow("typed over a selection joining lines past the bound")
-        << half + "xx\r\nyy\r\n" + half << line / 2 + 1 << line / 2 + 6 << MemoEdit::Typed << "z" << half + "xx\r\nyy\r\n" + half;
-    QTest::newRow("pasted to the bound") << QString("ab") << 2 << 2 << MemoEdit::Paste << QString(line - 2, u'y') << "ab" + QString(line - 2, u'y');
-    QTest::newRow("pasted past the bound") << QString("ab") << 2 << 2 << MemoEdit::Paste << QString(line - 1, u'y') << "ab";
-    QTest::newRow("pasted 400 000 characters in one line") << QString("ab") << 1 << 1 << MemoEdit::Paste << QString(400000, u'y') << "ab";
-    for (const auto& [name, separator] : {std::pair{"CR LF", "\r\n"}, {"LF", "\n"}, {"CR", "\r"}, {"paragraph separator", "\u2029"}}) {
+        << half + "xx\r\nyy\r\n" + half << line / 2 + 1 << line / 2 + 6 << MemoEdit::Typed << "z"
+        << half + "xx\r\nyy\r\n" + half;
+    QTest::newRow("pasted to the bound") << QString("ab") << 2 << 2 << MemoEdit::Paste << QString(line - 2, u'y')
+                                         << "ab" + QString(line - 2, u'y');
+    QTest::newRow("pasted past the bound")
+        << QString("ab") << 2 << 2 << MemoEdit::Paste << QString(line - 1, u'y') << "ab";
+    QTest::newRow("pasted 400 000 characters in one line")
+        << QString("ab") << 1 << 1 << MemoEdit::Paste << QString(400000, u'y') << "ab";
+    for (const auto& [name, separator] :
+         {std::pair{"CR LF", "\r\n"}, {"LF", "\n"}, {"CR", "\r"}, {"paragraph separator", "\u2029"}}) {
         QTest::addRow("pasted full lines split by %s", name)
-            << QString() << 0 << 0 << MemoEdit::Paste << full + QString::fromUtf8(separator) + full << full + "\r\n" + full;
+            << QString() << 0 << 0 << MemoEdit::Paste << full + QString::fromUtf8(separator) + full
+            << full + "\r\n" + full;
         QTest::addRow("pasted with a line past the bound after %s", name)
             << QString() << 0 << 0 << MemoEdit::Paste << "a" + QString::fromUtf8(separator) + full + "y" << QString();
     }
@@ -330,12 +347,14 @@ void TestInputRoutes::memoKeepsItsBoundsOnEdits_data()
         << QString() << 0 << 0 << MemoEdit::Paste << half + QChar::LineSeparator + half << QString();
     QTest::newRow("pasted so the last line meets the rest past the bound")
         << "a" + half << 1 << 1 << MemoEdit::Paste << "b\r\n" + half + "y" << "a" + half;
-    QTest::newRow("pasted many short lines") << QString() << 0 << 0 << MemoEdit::Paste << QString("0123456789\r\n").repeated(20000)
-                                             << QString("0123456789\r\n").repeated(20000);
+    QTest::newRow("pasted many short lines")
+        << QString() << 0 << 0 << MemoEdit::Paste << QString("0123456789\r\n").repeated(20000)
+        << QString("0123456789\r\n").repeated(20000);
     QTest::newRow("dropped past the bound") << oneShort << line - 1 << line - 1 << MemoEdit::Drop << "yz" << oneShort;
     QTest::newRow("dropped to the bound") << oneShort << line - 1 << line - 1 << MemoEdit::Drop << "x" << full;
     QTest::newRow("input method past the bound") << full << line << line << MemoEdit::InputMethod << "y" << full;
-    QTest::newRow("input method to the bound") << oneShort << line - 1 << line - 1 << MemoEdit::InputMethod << "y" << oneShort + "y";
+    QTest::newRow("input method to the bound")
+        << oneShort << line - 1 << line - 1 << MemoEdit::InputMethod << "y" << oneShort + "y";
 }
 
 void TestInputRoutes::memoKeepsItsBoundsOnEdits()

@@ -15,7 +15,8 @@ void TestLocaleCodePage::ansiCodePageOfLocale_data()
 {
     QTest::addColumn<QString>("locale");
     QTest::addColumn<int>("codePage");
-    for (const char* name : {"cs_CZ", "sk_SK", "pl_PL", "hu_HU", "sl_SI", "hr_HR", "ro_RO", "sq_AL", "bs_BA", "sr_Latn_RS"})
+    for (const char* name :
+         {"cs_CZ", "sk_SK", "pl_PL", "hu_HU", "sl_SI", "hr_HR", "ro_RO", "sq_AL", "bs_BA", "sr_Latn_RS"})
         QTest::newRow(name) << name << 1250;
     for (const char* name : {"ru_RU", "uk_UA", "bg_BG", "sr_RS", "be_BY", "mk_MK", "kk_KZ", "az_Cyrl_AZ", "uz_Cyrl_UZ"})
         QTest::newRow(name) << name << 1251;

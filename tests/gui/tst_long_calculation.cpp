@@ -4,8 +4,8 @@
 
 #include "Unit1.h"
 #include "gui/CalculationProgress.h"
-#include "gui/TApplication.h"
 #include "gui/ProgressWindow.h"
+#include "gui/TApplication.h"
 
 #include <QPushButton>
 #include <QtTest>

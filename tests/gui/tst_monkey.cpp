@@ -92,10 +92,38 @@ double RunSteps(std::int32_t steps, double balance, Step step)
     return balance;
 }
 
-const QStringList Payloads{"0", "1", "10", "-0", "12", " 12", "12 ", "$C", "0xc", "-$C", "1E309", "1E500", "1E5000",
-                           "999999999999999", "1000000000000000000000000", "2147483647", "178956970", "178956971",
-                           "-100", "0,5", "0.5", ",", ".", "", "1e-5", "3E-5", "1\n1\n1", "ž", "\t", "24000000",
-                           QString(3000, '9'), QStringLiteral("1\n").repeated(300)};
+const QStringList Payloads{"0",
+                           "1",
+                           "10",
+                           "-0",
+                           "12",
+                           " 12",
+                           "12 ",
+                           "$C",
+                           "0xc",
+                           "-$C",
+                           "1E309",
+                           "1E500",
+                           "1E5000",
+                           "999999999999999",
+                           "1000000000000000000000000",
+                           "2147483647",
+                           "178956970",
+                           "178956971",
+                           "-100",
+                           "0,5",
+                           "0.5",
+                           ",",
+                           ".",
+                           "",
+                           "1e-5",
+                           "3E-5",
+                           "1\n1\n1",
+                           "ž",
+                           "\t",
+                           "24000000",
+                           QString(3000, '9'),
+                           QStringLiteral("1\n").repeated(300)};
 
 } // namespace
 
@@ -115,7 +143,8 @@ QString TestMonkey::Expected() const
                              : RunSteps(steps, balance, [rate](double b) { return OnceMonthlyCreditingStep(b, rate); });
         } else if (Form1->RadioButton2->isChecked()) {
             const long double factor = yearly ? YearlyCreditingFactor(rate) : MonthlyCreditingFactor(rate);
-            balance = RunSteps(steps, 0, [deposit = balance, factor](double b) { return DepositStep(b, deposit, factor); });
+            balance =
+                RunSteps(steps, 0, [deposit = balance, factor](double b) { return DepositStep(b, deposit, factor); });
         } else {
             const double deposit = balance;
             balance = yearly ? RunSteps(steps, 0,
@@ -136,7 +165,8 @@ void TestMonkey::Fail(const QString& what)
 {
     failures_ << QStringLiteral("after %1 actions: %2 (inputs \"%3\", \"%4\", \"%5\")")
                      .arg(actions_)
-                     .arg(what, Form1->Edit1->text().left(60), Form1->Edit2->text().left(60), Form1->Edit3->text().left(60));
+                     .arg(what, Form1->Edit1->text().left(60), Form1->Edit2->text().left(60),
+                          Form1->Edit3->text().left(60));
 }
 
 // Runs after Button1Click has returned, with the inputs still as it read
@@ -179,7 +209,8 @@ void TestMonkey::CheckPress()
             Fail(QStringLiteral("a failed calculation changed the result"));
     } else if (!boxes.isEmpty() || Form1->Edit7->text() != expected) {
         Fail(QStringLiteral("expected \"%1\", the window shows \"%2\"%3")
-                 .arg(expected, Form1->Edit7->text(), boxes.isEmpty() ? QString() : " and a box: " + boxes.first().text));
+                 .arg(expected, Form1->Edit7->text(),
+                      boxes.isEmpty() ? QString() : " and a box: " + boxes.first().text));
     }
     edit7BeforeAction_ = Form1->Edit7->text();
 }
@@ -207,7 +238,8 @@ void TestMonkey::FillClipboard()
 
 void TestMonkey::Click()
 {
-    QWidget* window = random_() % 5 == 0 && QApplication::activeModalWidget() ? QApplication::activeModalWidget() : Form1;
+    QWidget* window =
+        random_() % 5 == 0 && QApplication::activeModalWidget() ? QApplication::activeModalWidget() : Form1;
     QWidget* target = nullptr;
     QPoint local;
     const QList<QWidget*> controls = window->findChildren<QWidget*>();
@@ -224,7 +256,8 @@ void TestMonkey::Click()
     }
     if (!target->isVisible())
         return;
-    static const Qt::MouseButton buttons[] = {Qt::LeftButton, Qt::LeftButton, Qt::LeftButton, Qt::RightButton, Qt::MiddleButton};
+    static const Qt::MouseButton buttons[] = {Qt::LeftButton, Qt::LeftButton, Qt::LeftButton, Qt::RightButton,
+                                              Qt::MiddleButton};
     const Qt::MouseButton button = buttons[random_() % 5];
     if (random_() % 6 == 0)
         QTest::mouseDClick(target, button, Qt::NoModifier, local);
@@ -245,17 +278,39 @@ void TestMonkey::Type()
         Qt::KeyboardModifiers modifiers;
     };
     static const Key keys[] = {
-        {Qt::Key_0, {}},         {Qt::Key_1, {}},           {Qt::Key_2, {}},          {Qt::Key_9, {}},
-        {Qt::Key_Minus, {}},     {Qt::Key_Comma, {}},       {Qt::Key_Period, {}},     {Qt::Key_E, {}},
-        {Qt::Key_Dollar, {}},    {Qt::Key_X, {}},           {Qt::Key_Space, {}},      {Qt::Key_Backspace, {}},
-        {Qt::Key_Delete, {}},    {Qt::Key_Tab, {}},         {Qt::Key_Backtab, Qt::ShiftModifier},
-        {Qt::Key_Return, {}},    {Qt::Key_Enter, {}},       {Qt::Key_Escape, {}},     {Qt::Key_Left, {}},
-        {Qt::Key_Right, {}},     {Qt::Key_Up, {}},          {Qt::Key_Down, {}},       {Qt::Key_Home, {}},
-        {Qt::Key_End, Qt::ShiftModifier},                   {Qt::Key_V, Qt::ControlModifier},
-        {Qt::Key_Insert, Qt::ShiftModifier},                {Qt::Key_A, Qt::ControlModifier},
-        {Qt::Key_X, Qt::ControlModifier},                   {Qt::Key_C, Qt::ControlModifier},
-        {Qt::Key_Z, Qt::ControlModifier},                   {Qt::Key_Y, Qt::ControlModifier},
-        {Qt::Key_V, Qt::AltModifier},                       {Qt::Key_F4, Qt::AltModifier},
+        {Qt::Key_0, {}},
+        {Qt::Key_1, {}},
+        {Qt::Key_2, {}},
+        {Qt::Key_9, {}},
+        {Qt::Key_Minus, {}},
+        {Qt::Key_Comma, {}},
+        {Qt::Key_Period, {}},
+        {Qt::Key_E, {}},
+        {Qt::Key_Dollar, {}},
+        {Qt::Key_X, {}},
+        {Qt::Key_Space, {}},
+        {Qt::Key_Backspace, {}},
+        {Qt::Key_Delete, {}},
+        {Qt::Key_Tab, {}},
+        {Qt::Key_Backtab, Qt::ShiftModifier},
+        {Qt::Key_Return, {}},
+        {Qt::Key_Enter, {}},
+        {Qt::Key_Escape, {}},
+        {Qt::Key_Left, {}},
+        {Qt::Key_Right, {}},
+        {Qt::Key_Up, {}},
+        {Qt::Key_Down, {}},
+        {Qt::Key_Home, {}},
+        {Qt::Key_End, Qt::ShiftModifier},
+        {Qt::Key_V, Qt::ControlModifier},
+        {Qt::Key_Insert, Qt::ShiftModifier},
+        {Qt::Key_A, Qt::ControlModifier},
+        {Qt::Key_X, Qt::ControlModifier},
+        {Qt::Key_C, Qt::ControlModifier},
+        {Qt::Key_Z, Qt::ControlModifier},
+        {Qt::Key_Y, Qt::ControlModifier},
+        {Qt::Key_V, Qt::AltModifier},
+        {Qt::Key_F4, Qt::AltModifier},
     };
     const Key& key = keys[random_() % std::size(keys)];
     QTest::keyClick(target, key.key, key.modifiers);
@@ -371,9 +426,8 @@ void TestMonkey::randomInputKeepsTheWindowAnsweringAndRight()
     // The window answers as long as its event loop runs: this timer measures
     // the longest stretch without it.
     QTimer heartbeat;
-    QObject::connect(&heartbeat, &QTimer::timeout, [this] {
-        longestSilenceMs_ = std::max(longestSilenceMs_, sinceBeat_.restart());
-    });
+    QObject::connect(&heartbeat, &QTimer::timeout,
+                     [this] { longestSilenceMs_ = std::max(longestSilenceMs_, sinceBeat_.restart()); });
     sinceBeat_.start();
     heartbeat.start(20);
     QTimer runServer;

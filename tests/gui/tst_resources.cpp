@@ -53,8 +53,9 @@ void TestResources::windowIconOffersItsSizes()
     const QIcon icon(QStringLiteral(":/icons/window.ico"));
     QList<QSize> sizes = icon.availableSizes();
     std::sort(sizes.begin(), sizes.end(), [](QSize a, QSize b) { return a.width() < b.width(); });
-    QCOMPARE(sizes, (QList<QSize>{QSize(16, 16), QSize(24, 24), QSize(32, 32), QSize(48, 48), QSize(64, 64),
-                                  QSize(256, 256)}));
+    QCOMPARE(
+        sizes,
+        (QList<QSize>{QSize(16, 16), QSize(24, 24), QSize(32, 32), QSize(48, 48), QSize(64, 64), QSize(256, 256)}));
     QCOMPARE(icon.pixmap(QSize(64, 64)).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
              readImage(QStringLiteral(":/icons/window.ico"), 1));
 }

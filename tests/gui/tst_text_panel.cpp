@@ -21,7 +21,8 @@ const QString Assignment = QStringLiteral("Zadání\n\nSestavte program, který 
 const QString Listing = QStringLiteral("// main.cpp\n\nint main() {}\n");
 
 // The Czech pangram in windows-1250, without a byte-order mark.
-const QByteArray Czech1250 = QByteArray::fromHex("50f8ed6c699a209e6c759d6f75e86bfd206bf9f220fa70ec6c20efe162656c736be920f36479");
+const QByteArray Czech1250 =
+    QByteArray::fromHex("50f8ed6c699a209e6c759d6f75e86bfd206bf9f220fa70ec6c20efe162656c736be920f36479");
 
 QString CrLf(QString text)
 {
@@ -58,8 +59,7 @@ WindowFixture::Options StartWith(const QByteArray& uvod, bool show = false)
 // What happened in a directory, as the kernel saw it.
 class DirectoryWatch {
 public:
-    explicit DirectoryWatch(const QString& path)
-        : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    explicit DirectoryWatch(const QString& path) : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
     {
         if (fd_ >= 0)
             ::inotify_add_watch(fd_, QFile::encodeName(path).constData(), IN_ALL_EVENTS);
@@ -92,7 +92,8 @@ public:
                     events.opened << name;
                 if (event->mask & IN_CLOSE_NOWRITE)
                     ++events.closedUnwritten;
-                if (event->mask & (IN_CREATE | IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE))
+                if (event->mask
+                    & (IN_CREATE | IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE))
                     events.changed << name;
                 at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
             }
@@ -170,8 +171,7 @@ void TestTextPanel::checkBoxesFollowTheStateTable()
 
     // CheckBox1's handler runs inside CheckBox2's, before the listing is read.
     QStringList panelWhenHiddenBoxClicked;
-    QObject::connect(Form1->CheckBox1, &TCheckBox::OnClick,
-                     [&] { panelWhenHiddenBoxClicked << Form1->Memo1->Text(); });
+    QObject::connect(Form1->CheckBox1, &TCheckBox::OnClick, [&] { panelWhenHiddenBoxClicked << Form1->Memo1->Text(); });
 
     ClickCelyProgram();
     QVERIFY(Form1->CheckBox2->Checked());
@@ -278,8 +278,8 @@ void TestTextPanel::memoComparesItsWholeContent_data()
     QTest::newRow("same lines") << "a\r\nb" << "a\r\nb" << true;
     QTest::newRow("both empty") << "" << "" << true;
     QTest::newRow("empty lines") << "\r\n\r\n" << "\r\n\r\n" << true;
-    QTest::newRow("no-break space and line separator") << QString::fromUtf16(u"a\u00A0b\u2028c")
-                                                        << QString::fromUtf16(u"a\u00A0b\u2028c") << true;
+    QTest::newRow("no-break space and line separator")
+        << QString::fromUtf16(u"a\u00A0b\u2028c") << QString::fromUtf16(u"a\u00A0b\u2028c") << true;
     QTest::newRow("no-break space against space") << QString::fromUtf16(u"a\u00A0b") << "a b" << false;
     QTest::newRow("final line break missing") << "a\r\n" << "a" << false;
     QTest::newRow("final line break extra") << "a" << "a\r\n" << false;

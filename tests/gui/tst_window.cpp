@@ -94,7 +94,8 @@ void TestWindow::components_data()
     QTest::newRow("Image1") << "Image1" << "TImage" << "TForm1" << QRect(8, 8, 273, 257) << "";
     QTest::newRow("Label1") << "Label1" << "TLabel" << "TForm1" << QRect(8, 293, 25, 13) << "Vklad";
     QTest::newRow("Label2") << "Label2" << "TLabel" << "TForm1" << QRect(8, 367, 114, 13) << "Výše ročního úroku v %";
-    QTest::newRow("Label5") << "Label5" << "TLabel" << "TForm1" << QRect(8, 501, 121, 13) << "Vypočítaná cílová částka:";
+    QTest::newRow("Label5") << "Label5" << "TLabel" << "TForm1" << QRect(8, 501, 121, 13)
+                            << "Vypočítaná cílová částka:";
     QTest::newRow("Label7") << "Label7" << "TLabel" << "TForm1" << QRect(8, 428, 64, 13) << "Délka spoření";
     QTest::newRow("Edit1") << "Edit1" << "TEdit" << "TForm1" << QRect(8, 312, 121, 21) << "10";
     QTest::newRow("Edit2") << "Edit2" << "TEdit" << "TForm1" << QRect(8, 386, 121, 21) << "10";
@@ -103,18 +104,29 @@ void TestWindow::components_data()
     QTest::newRow("Edit7") << "Edit7" << "TEdit" << "TForm1" << QRect(8, 520, 274, 21) << "";
     QTest::newRow("Memo1") << "Memo1" << "TMemo" << "TForm1" << QRect(296, 8, 488, 475) << "Zadání\r\n";
     QTest::newRow("Button2") << "Button2" << "TButton" << "TForm1" << QRect(709, 520, 75, 25) << "Zadání";
-    QTest::newRow("CheckBox1") << "CheckBox1" << "TCheckBox" << "TForm1" << QRect(392, 524, 169, 17) << "Zobrazit fragmenty programu";
+    QTest::newRow("CheckBox1") << "CheckBox1" << "TCheckBox" << "TForm1" << QRect(392, 524, 169, 17)
+                               << "Zobrazit fragmenty programu";
     QTest::newRow("CheckBox2") << "CheckBox2" << "TCheckBox" << "TForm1" << QRect(584, 524, 97, 17) << "Celý program";
-    QTest::newRow("GroupBox1") << "GroupBox1" << "QGroupBox" << "TForm1" << QRect(135, 293, 146, 68) << "Perioda vkladu";
-    QTest::newRow("RadioButton1") << "RadioButton1" << "TRadioButton" << "GroupBox1" << QRect(16, 16, 113, 17) << "Jednorázově";
-    QTest::newRow("RadioButton2") << "RadioButton2" << "TRadioButton" << "GroupBox1" << QRect(16, 31, 113, 17) << "Ročně";
-    QTest::newRow("RadioButton3") << "RadioButton3" << "TRadioButton" << "GroupBox1" << QRect(16, 46, 113, 17) << "Měsíčně";
-    QTest::newRow("GroupBox2") << "GroupBox2" << "QGroupBox" << "TForm1" << QRect(135, 367, 146, 55) << "Perioda připisování úroků";
-    QTest::newRow("RadioButton4") << "RadioButton4" << "TRadioButton" << "GroupBox2" << QRect(16, 16, 113, 17) << "Ročně";
-    QTest::newRow("RadioButton5") << "RadioButton5" << "TRadioButton" << "GroupBox2" << QRect(16, 31, 113, 17) << "Měsíčně";
-    QTest::newRow("GroupBox3") << "GroupBox3" << "QGroupBox" << "TForm1" << QRect(135, 428, 146, 55) << "Délka spoření v:";
-    QTest::newRow("RadioButton6") << "RadioButton6" << "TRadioButton" << "GroupBox3" << QRect(16, 16, 97, 17) << "Měsících";
-    QTest::newRow("RadioButton7") << "RadioButton7" << "TRadioButton" << "GroupBox3" << QRect(16, 31, 113, 17) << "Rocích";
+    QTest::newRow("GroupBox1") << "GroupBox1" << "QGroupBox" << "TForm1" << QRect(135, 293, 146, 68)
+                               << "Perioda vkladu";
+    QTest::newRow("RadioButton1") << "RadioButton1" << "TRadioButton" << "GroupBox1" << QRect(16, 16, 113, 17)
+                                  << "Jednorázově";
+    QTest::newRow("RadioButton2") << "RadioButton2" << "TRadioButton" << "GroupBox1" << QRect(16, 31, 113, 17)
+                                  << "Ročně";
+    QTest::newRow("RadioButton3") << "RadioButton3" << "TRadioButton" << "GroupBox1" << QRect(16, 46, 113, 17)
+                                  << "Měsíčně";
+    QTest::newRow("GroupBox2") << "GroupBox2" << "QGroupBox" << "TForm1" << QRect(135, 367, 146, 55)
+                               << "Perioda připisování úroků";
+    QTest::newRow("RadioButton4") << "RadioButton4" << "TRadioButton" << "GroupBox2" << QRect(16, 16, 113, 17)
+                                  << "Ročně";
+    QTest::newRow("RadioButton5") << "RadioButton5" << "TRadioButton" << "GroupBox2" << QRect(16, 31, 113, 17)
+                                  << "Měsíčně";
+    QTest::newRow("GroupBox3") << "GroupBox3" << "QGroupBox" << "TForm1" << QRect(135, 428, 146, 55)
+                               << "Délka spoření v:";
+    QTest::newRow("RadioButton6") << "RadioButton6" << "TRadioButton" << "GroupBox3" << QRect(16, 16, 97, 17)
+                                  << "Měsících";
+    QTest::newRow("RadioButton7") << "RadioButton7" << "TRadioButton" << "GroupBox3" << QRect(16, 31, 113, 17)
+                                  << "Rocích";
     QTest::newRow("Timer1") << "Timer1" << "TTimer" << "TForm1" << QRect() << "";
 }
 
@@ -212,8 +224,9 @@ void TestWindow::placedOnDesktopCentre()
         desktop = desktop.united(screen->geometry());
     WindowFixture window;
     const QRect frame = Form1->frameGeometry();
-    QCOMPARE(frame.topLeft(), QPoint(std::max(desktop.left(), desktop.left() + desktop.width() / 2 - 400),
-                                     std::max(desktop.top(), desktop.top() + desktop.height() / 2 - 300)));
+    QCOMPARE(frame.topLeft(),
+             QPoint(std::max(desktop.left(), desktop.left() + desktop.width() / 2 - 400),
+                    std::max(desktop.top(), desktop.top() + desktop.height() / 2 - 300)));
     // The desktop of the test platform spans two screens (tests/CMakeLists.txt),
     // so the window stands across them rather than in the first one's middle.
     QCOMPARE(QGuiApplication::screens().size(), 2);
@@ -556,8 +569,8 @@ void TestWindow::startUpWithoutAssignmentShowsBoxFirst()
     QCOMPARE(Form1->Width(), 800);
     QCOMPARE(Form1->Height(), 600);
     QCOMPARE(Form1->Memo1->Text(), QString("Memo1"));
-    for (QWidget* control : std::initializer_list<QWidget*>{Form1->Edit1, Form1->Edit2, Form1->Edit3, Form1->Edit7,
-                                                            Form1->Image1}) {
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{Form1->Edit1, Form1->Edit2, Form1->Edit3, Form1->Edit7, Form1->Image1}) {
         if (auto* edit = qobject_cast<TEdit*>(control)) {
             QVERIFY(!edit->ShowHint());
             QVERIFY(edit->Hint().isEmpty());
@@ -671,8 +684,9 @@ void TestWindow::refusedCharacterShowsBalloon()
     // At the box, just under the caret.
     const QPoint caret = edit->mapToGlobal(edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().bottomLeft());
     const QRect at = balloon->frameGeometry();
-    QVERIFY2(at.top() >= caret.y() - 2 && at.top() <= caret.y() + 40,
-             qPrintable(QString("balloon at %1,%2, caret %3,%4").arg(at.x()).arg(at.y()).arg(caret.x()).arg(caret.y())));
+    QVERIFY2(
+        at.top() >= caret.y() - 2 && at.top() <= caret.y() + 40,
+        qPrintable(QString("balloon at %1,%2, caret %3,%4").arg(at.x()).arg(at.y()).arg(caret.x()).arg(caret.y())));
     QVERIFY(at.left() >= caret.x() - 8 && at.left() <= caret.x() + 40);
     QToolTip::hideText();
 }
