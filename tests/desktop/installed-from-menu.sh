@@ -11,7 +11,7 @@ prefix=$(mktemp -d)
 program=
 cleanup() {
   local status=$?
-  if [ -n "$program" ]; then kill "$program" 2>/dev/null; wait "$program" 2>/dev/null || true; fi
+  if [ -n "$program" ]; then kill "$program" 2>/dev/null || true; wait "$program" 2>/dev/null || true; fi
   rm -rf "$prefix"
   exit "$status"
 }

@@ -1,41 +1,64 @@
 #!/usr/bin/env bash
 # Runs a command on a fresh virtual X display (1280 x 1024) managed by openbox:
 #   with-openbox.sh COMMAND [ARGS...]
-# The display number is the first free one, as Xvfb reports it.
 set -euo pipefail
 
 workdir=$(mktemp -d)
 server=; manager=
 cleanup() {
   local status=$?
-  if [ -n "$manager" ]; then kill "$manager" 2>/dev/null; wait "$manager" 2>/dev/null || true; fi
-  if [ -n "$server" ]; then kill "$server" 2>/dev/null; wait "$server" 2>/dev/null || true; fi
+  # Either may be gone already; the cleanup must reach the server all the same.
+  if [ -n "$manager" ]; then kill "$manager" 2>/dev/null || true; wait "$manager" 2>/dev/null || true; fi
+  if [ -n "$server" ]; then kill "$server" 2>/dev/null || true; wait "$server" 2>/dev/null || true; fi
   rm -rf "$workdir"
   exit "$status"
 }
 trap cleanup EXIT
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$workdir/display" >"$workdir/xvfb.log" 2>&1 &
-server=$!
+# A display number of our own: Xvfb's own choice of the first free one races
+# when two of these start at once, and a server left over from an earlier run
+# may still hold a number whose lock file is gone. The server is ours once its
+# lock file names it.
 number=
-for _ in $(seq 200); do
-  number=$(sed -n '1{/^[0-9][0-9]*$/p}' "$workdir/display")
-  [ -n "$number" ] && [ "$(wc -l <"$workdir/display")" -ge 1 ] && break
-  kill -0 "$server" 2>/dev/null || { cat "$workdir/xvfb.log" >&2; exit 1; }
-  sleep 0.05
+for _ in $(seq 50); do
+  candidate=$((200 + RANDOM % 600))
+  [ -e "/tmp/.X$candidate-lock" ] || [ -e "/tmp/.X11-unix/X$candidate" ] && continue
+  Xvfb ":$candidate" -screen 0 1280x1024x24 -nolisten tcp >"$workdir/xvfb.log" 2>&1 &
+  server=$!
+  for _ in $(seq 200); do
+    kill -0 "$server" 2>/dev/null || break
+    xdpyinfo -display ":$candidate" >/dev/null 2>&1 && break
+    sleep 0.05
+  done
+  if kill -0 "$server" 2>/dev/null && [ "$(tr -d ' \n' <"/tmp/.X$candidate-lock" 2>/dev/null)" = "$server" ] \
+     && xdpyinfo -display ":$candidate" >/dev/null 2>&1; then
+    number=$candidate
+    break
+  fi
+  kill "$server" 2>/dev/null || true
+  wait "$server" 2>/dev/null || true
+  server=
 done
-[ -n "$number" ] || { echo "Xvfb reported no display" >&2; exit 1; }
+[ -n "$number" ] || { cat "$workdir/xvfb.log" >&2; echo "no virtual X display could be started" >&2; exit 1; }
 export DISPLAY=":$number"
 
 # openbox announces itself on the root window once it manages the screen.
-HOME="$workdir" openbox --sm-disable >"$workdir/openbox.log" 2>&1 &
-manager=$!
-for _ in $(seq 200); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-  kill -0 "$manager" 2>/dev/null || { cat "$workdir/openbox.log" >&2; exit 1; }
-  sleep 0.05
+# With several displays starting at once it now and then fails to open its
+# display at the first attempt, though the server answers; it is started again.
+for _ in $(seq 5); do
+  HOME="$workdir" openbox --sm-disable >"$workdir/openbox.log" 2>&1 &
+  manager=$!
+  for _ in $(seq 200); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break 2
+    kill -0 "$manager" 2>/dev/null || break
+    sleep 0.05
+  done
+  kill "$manager" 2>/dev/null || true
+  wait "$manager" 2>/dev/null || true
+  manager=
+  sleep 0.2
 done
-xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' || { echo "openbox did not start" >&2; exit 1; }
+[ -n "$manager" ] || { cat "$workdir/openbox.log" >&2; echo "openbox did not start" >&2; exit 1; }
 
 export QT_QPA_PLATFORM=xcb
 "$@"
