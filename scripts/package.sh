@@ -4,9 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/install-deps.sh
-cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DSPORENI_BUILD_TESTS=OFF
-cmake --build build-release --parallel "$(nproc)"
+scripts/build-release.sh
 cd build-release
 cpack
 ls -l sporeni_*_amd64.deb

@@ -3,9 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/install-deps.sh
-cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DSPORENI_BUILD_TESTS=OFF
-cmake --build build-release --parallel "$(nproc)"
+scripts/build-release.sh
 
 # The text panel reads uvod.txt and M5.txt from the working directory; the
 # build directory holds both.

@@ -5,9 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/install-deps.sh xdotool imagemagick
-cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DSPORENI_BUILD_TESTS=OFF
-cmake --build build-release --parallel "$(nproc)"
+scripts/build-release.sh xdotool imagemagick
 
 out=$PWD/docs/screenshot.png
 cd build-release
