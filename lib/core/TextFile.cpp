@@ -300,32 +300,6 @@ Encoding EncodingOf(const std::vector<unsigned char>& head, std::size_t& markLen
 
 } // namespace
 
-std::vector<unsigned char> ReadWholeFile(const std::string& name)
-{
-    FileDescriptor file(OpenForReading(name));
-    LockAgainstWriters(name, file.get());
-
-    // One byte beyond the size that fstat tells lets the final read see the
-    // end without growing the buffer; the size is only a hint, since the file
-    // may grow meanwhile or not be a regular file at all.
-    struct stat status{};
-    std::size_t expected = 65536;
-    if (::fstat(file.get(), &status) == 0 && S_ISREG(status.st_mode))
-        expected = static_cast<std::size_t>(status.st_size);
-    std::vector<unsigned char> bytes(expected + 1);
-    std::size_t length = 0;
-    for (;;) {
-        if (length == bytes.size())
-            bytes.resize(bytes.size() * 2);
-        const std::size_t count = ReadSome(name, file.get(), bytes.data() + length, bytes.size() - length);
-        if (count == 0)
-            break;
-        length += count;
-    }
-    bytes.resize(length);
-    return bytes;
-}
-
 std::u16string LoadTextFile(const std::string& name, const AnsiCodePageTable& ansiCodePage, TextCapacity capacity)
 {
     FileDescriptor file(OpenForReading(name));

@@ -1,9 +1,9 @@
 #include "gui/TForm.h"
 
+#include "gui/AccessibleRole.h"
 #include "gui/EventBinding.h"
 #include "gui/X11FrameExtents.h"
 
-#include <QAccessibleWidget>
 #include <QBackingStore>
 #include <QEvent>
 #include <QGuiApplication>
@@ -14,24 +14,11 @@
 #include <QScreen>
 #include <QWindow>
 
-namespace {
-
-// Qt gives the window role only to its own window classes; a top-level
-// QWidget would be announced as a filler, and a screen reader says a window's
-// title only when a window with that role is activated.
-QAccessibleInterface* CreateFormAccessible(const QString& className, QObject* object)
-{
-    if (className == QLatin1String(TForm::staticMetaObject.className()) && object && object->isWidgetType())
-        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
-    return nullptr;
-}
-
-} // namespace
-
 TForm::TForm(QWidget* parent) : QWidget(parent)
 {
-    // Installing the same factory again adds nothing.
-    QAccessible::installFactory(CreateFormAccessible);
+    // A screen reader says a window's title only when a window with this role
+    // is activated.
+    QAccessible::installFactory(AccessibleWithRole<TForm, QAccessible::Window>);
 }
 
 QMargins TForm::FrameMargins() const

@@ -1,25 +1,14 @@
 #include "gui/TImage.h"
 
-#include <QAccessibleWidget>
+#include "gui/AccessibleRole.h"
+
 #include <QPaintEvent>
 #include <QPainter>
 
-namespace {
-
-// A bare QWidget is announced as a filler; the chart is a picture.
-QAccessibleInterface* CreateImageAccessible(const QString& className, QObject* object)
-{
-    if (className == QLatin1String(TImage::staticMetaObject.className()) && object && object->isWidgetType())
-        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Graphic);
-    return nullptr;
-}
-
-} // namespace
-
 TImage::TImage(QWidget* parent) : QWidget(parent), hint_(new ::Hint(this))
 {
-    // Installing the same factory again adds nothing.
-    QAccessible::installFactory(CreateImageAccessible);
+    // The chart is a picture.
+    QAccessible::installFactory(AccessibleWithRole<TImage, QAccessible::Graphic>);
 }
 
 TImage::~TImage() = default;

@@ -1,6 +1,5 @@
 #include "gui/TMemo.h"
 
-#include "core/Exceptions.h"
 #include "core/TextFile.h"
 #include "gui/LocaleCodePage.h"
 #include "gui/QtText.h"
@@ -81,9 +80,8 @@ void TMemoLines::LoadFromFile(const std::string& fileName)
 {
     if (!ansiCodePage_)
         ansiCodePage_.emplace(SystemAnsiCodePage());
+    // The load raises the capacity error itself, before anything changes.
     const std::u16string text = LoadTextFile(fileName, *ansiCodePage_, {TMemo::Capacity, TMemo::LineCapacity});
-    if (!TMemo::CanHold(text))
-        throw EInvalidOperation(u"Text exceeds memo capacity");
     if (!memo_.HasText(text))
         memo_.ReplaceText(text);
 }
@@ -112,22 +110,6 @@ QString TMemo::Text() const
 void TMemo::SetText(const QString& text)
 {
     ReplaceText(U16View(text));
-}
-
-bool TMemo::CanHold(std::u16string_view text)
-{
-    if (text.size() > Capacity)
-        return false;
-    std::size_t lineStart = 0;
-    for (;;) {
-        const std::size_t lineEnd = text.find(u"\r\n", lineStart);
-        const std::size_t end = lineEnd == std::u16string_view::npos ? text.size() : lineEnd;
-        if (end - lineStart > LineCapacity)
-            return false;
-        if (lineEnd == std::u16string_view::npos)
-            return true;
-        lineStart = lineEnd + 2;
-    }
 }
 
 bool TMemo::HasText(std::u16string_view text) const

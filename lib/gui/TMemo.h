@@ -56,8 +56,6 @@ public:
     QString Text() const;
     void SetText(const QString& text);
 
-    static bool CanHold(std::u16string_view text);
-
     // Whether `text` (lines separated by CR LF) is exactly the content, the
     // user's edits included; compared line by line, without a copy of the
     // whole content.

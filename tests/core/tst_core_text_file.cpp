@@ -387,21 +387,24 @@ void TestTextFile::readsEveryByte_data()
 void TestTextFile::readsEveryByte()
 {
     QFETCH(int, size);
+    // Letters and CR LF only, so that every byte reaches the text unchanged
+    // across the pieces the file is read in.
     QByteArray bytes(size, Qt::Uninitialized);
     for (int i = 0; i < size; ++i)
-        bytes[i] = static_cast<char>((unsigned(i) * 7919u + unsigned(i) / 251u) & 0xFFu);
+        bytes[i] = i % 80 == 78 ? '\r'
+            : i % 80 == 79      ? '\n'
+                                : char('a' + (unsigned(i) * 7919u + unsigned(i) / 251u) % 26u);
     WriteFile(QStringLiteral("bytes.bin"), bytes);
-    const std::vector<unsigned char> read = ReadWholeFile("bytes.bin");
-    QCOMPARE(QByteArray(reinterpret_cast<const char*>(read.data()), static_cast<qsizetype>(read.size())), bytes);
+    const std::u16string read = LoadTextFile("bytes.bin", Table(1252));
+    QCOMPARE(QString::fromStdU16String(read), QString::fromLatin1(bytes));
 }
 
 void TestTextFile::readsFileWhoseSizeIsUnknown()
 {
     // Files under /proc report a size of 0 and still have content.
-    const std::vector<unsigned char> read = ReadWholeFile("/proc/self/status");
-    const QByteArray text(reinterpret_cast<const char*>(read.data()), static_cast<qsizetype>(read.size()));
+    const QString text = QString::fromStdU16String(LoadTextFile("/proc/self/status", Table(1252)));
     QVERIFY(text.startsWith("Name:"));
-    QVERIFY(text.contains("\nPid:"));
+    QVERIFY(text.contains("\r\nPid:"));
 }
 
 namespace {
