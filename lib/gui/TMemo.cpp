@@ -150,25 +150,32 @@ std::size_t TMemo::Length() const
     return static_cast<std::size_t>(doc->characterCount() - 1) + static_cast<std::size_t>(doc->blockCount() - 1);
 }
 
-bool TMemo::CanReplace(int from, int to, QStringView inserted) const
+TMemo::Span TMemo::SpanOf(int from, int to) const
 {
     const QTextDocument* doc = document();
     const int end = doc->characterCount() - 1;
-    from = std::clamp(from, 0, end);
-    to = std::clamp(to, from, end);
-    const QTextBlock first = doc->findBlock(from);
-    const QTextBlock last = doc->findBlock(to);
-    const std::size_t before = static_cast<std::size_t>(from - first.position());
-    const std::size_t after = LineLength(last) - static_cast<std::size_t>(to - last.position());
-    const std::size_t removed =
-        static_cast<std::size_t>(to - from) + static_cast<std::size_t>(last.blockNumber() - first.blockNumber());
+    Span span;
+    span.from = std::clamp(from, 0, end);
+    span.to = std::clamp(to, span.from, end);
+    span.first = doc->findBlock(span.from);
+    span.last = doc->findBlock(span.to);
+    span.before = static_cast<std::size_t>(span.from - span.first.position());
+    span.after = LineLength(span.last) - static_cast<std::size_t>(span.to - span.last.position());
+    span.lineLimit = std::max({LineCapacity, LineLength(span.first), LineLength(span.last)});
+    return span;
+}
+
+bool TMemo::CanReplace(int from, int to, QStringView inserted) const
+{
+    const Span span = SpanOf(from, to);
+    const std::size_t removed = static_cast<std::size_t>(span.to - span.from)
+        + static_cast<std::size_t>(span.last.blockNumber() - span.first.blockNumber());
     const InsertedLines lines = MeasureLines(inserted);
 
     const std::size_t length = Length();
     if (length - removed + lines.characters + 2 * lines.breaks > std::max(Capacity, length))
         return false;
-    const std::size_t lineLimit = std::max({LineCapacity, LineLength(first), LineLength(last)});
-    return FitsLines(before, lines, after, lineLimit);
+    return FitsLines(span.before, lines, span.after, span.lineLimit);
 }
 
 bool TMemo::CanMoveSelectionTo(int position, QStringView moved) const
@@ -176,25 +183,18 @@ bool TMemo::CanMoveSelectionTo(int position, QStringView moved) const
     // A move within the memo keeps the length; the selection's first and last
     // lines join, and the text goes into that joined line or into another.
     const QTextCursor cursor = textCursor();
-    const int from = cursor.selectionStart();
-    const int to = cursor.selectionEnd();
-    const QTextDocument* doc = document();
-    const QTextBlock first = doc->findBlock(from);
-    const QTextBlock last = doc->findBlock(to);
-    const std::size_t before = static_cast<std::size_t>(from - first.position());
-    const std::size_t after = LineLength(last) - static_cast<std::size_t>(to - last.position());
-    const std::size_t lineLimit = std::max({LineCapacity, LineLength(first), LineLength(last)});
+    const Span span = SpanOf(cursor.selectionStart(), cursor.selectionEnd());
     const InsertedLines lines = MeasureLines(moved);
 
-    const QTextBlock target = doc->findBlock(position);
-    if (target.blockNumber() < first.blockNumber() || target.blockNumber() > last.blockNumber())
-        return before + after <= lineLimit && CanReplace(position, position, moved);
-    std::size_t offset = before;
-    if (position < from)
-        offset = static_cast<std::size_t>(position - first.position());
-    else if (position > to)
-        offset = before + static_cast<std::size_t>(position - to);
-    return FitsLines(offset, lines, before + after - offset, lineLimit);
+    const QTextBlock target = document()->findBlock(position);
+    if (target.blockNumber() < span.first.blockNumber() || target.blockNumber() > span.last.blockNumber())
+        return span.before + span.after <= span.lineLimit && CanReplace(position, position, moved);
+    std::size_t offset = span.before;
+    if (position < span.from)
+        offset = static_cast<std::size_t>(position - span.first.position());
+    else if (position > span.to)
+        offset = span.before + static_cast<std::size_t>(position - span.to);
+    return FitsLines(offset, lines, span.before + span.after - offset, span.lineLimit);
 }
 
 bool TMemo::canInsertFromMimeData(const QMimeData* source) const

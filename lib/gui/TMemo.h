@@ -3,6 +3,7 @@
 #include "core/AnsiCodePageTable.h"
 
 #include <QPlainTextEdit>
+#include <QTextBlock>
 
 #include <cstddef>
 #include <optional>
@@ -80,6 +81,20 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    // Document positions [from, to), their first and last lines, and how
+    // much of those lines lies before and after them.
+    struct Span {
+        int from = 0;
+        int to = 0;
+        QTextBlock first;
+        QTextBlock last;
+        std::size_t before = 0;
+        std::size_t after = 0;
+        // LineCapacity, or more where a line the span touches is longer already.
+        std::size_t lineLimit = 0;
+    };
+    Span SpanOf(int from, int to) const;
+
     struct Edit {
         int from = 0;
         int to = 0;
