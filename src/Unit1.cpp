@@ -1,12 +1,12 @@
 #include "Unit1.h"
 
+#include "CalculationProgress.h"
 #include "core/FloatToStr.h"
 #include "core/RoundToInt64.h"
 #include "core/SavingsLength.h"
 #include "core/SavingsStep.h"
 #include "core/StrToFloat.h"
 #include "core/StrToInt.h"
-#include "gui/CalculationProgress.h"
 #include "gui/QtText.h"
 #include "gui/TApplication.h"
 #include "gui/TColor.h"

@@ -1,8 +1,7 @@
 #include "gui/EventBinding.h"
 
-#include "gui/CalculationProgress.h"
+#include "gui/InputHold.h"
 
-#include <QApplication>
 #include <QWidget>
 
 #include <utility>
@@ -14,17 +13,13 @@ EventBinding::EventBinding(QObject* sender, QObject* form, QMetaMethod handler, 
 
 void EventBinding::Fire()
 {
-    // A control can still be driven while a long calculation serves events,
-    // or behind a modal error box (an accessibility client calls it
-    // directly); its handler would run inside the calculation or behind the
-    // box. The timer's handler keeps running.
-    if (const auto* control = qobject_cast<QWidget*>(sender_.data())) {
-        if (CalculationProgress::Serving())
-            return;
-        const QWidget* modal = QApplication::activeModalWidget();
-        if (modal && modal != control->window())
-            return;
-    }
+    // A control can still be driven while its input is held: an
+    // accessibility client calls it directly, past any filter of events, and
+    // its handler would run behind a modal box or inside a calculation that
+    // serves events. Whether it runs is decided by where the event came from,
+    // not by the kind of control that raised it.
+    if (InputHold::HoldsNow(qobject_cast<QWidget*>(form_)))
+        return;
     dispatch_([this] {
         QObject* sender = sender_.data();
         handler_.invoke(form_, Qt::DirectConnection, Q_ARG(QObject*, sender));

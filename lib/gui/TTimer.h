@@ -22,7 +22,8 @@ signals:
     void OnTimer();
 
 private:
-    void Update();
+    void StartOrStop();
+    void Tick();
 
     QTimer timer_;
     int interval_ = 1000;

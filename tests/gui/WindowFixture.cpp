@@ -1,7 +1,7 @@
 #include "WindowFixture.h"
 
+#include "ProgressWindow.h"
 #include "Unit1.h"
-#include "gui/ProgressWindow.h"
 #include "gui/TApplication.h"
 
 #include <QAbstractButton>

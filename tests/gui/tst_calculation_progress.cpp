@@ -3,8 +3,8 @@
 #include "Unit1.h"
 #include "WindowFixture.h"
 
-#include "gui/CalculationProgress.h"
-#include "gui/ProgressWindow.h"
+#include "CalculationProgress.h"
+#include "ProgressWindow.h"
 
 #include <QAccessible>
 #include <QElapsedTimer>

@@ -2,9 +2,9 @@
 #include "TestMain.h"
 #include "WindowFixture.h"
 
+#include "CalculationProgress.h"
+#include "ProgressWindow.h"
 #include "Unit1.h"
-#include "gui/CalculationProgress.h"
-#include "gui/ProgressWindow.h"
 #include "gui/TApplication.h"
 
 #include <QPushButton>

@@ -1,6 +1,8 @@
 #include "TestMain.h"
 #include "WindowFixture.h"
 
+#include "CalculationProgress.h"
+#include "ProgressWindow.h"
 #include "Unit1.h"
 #include "core/ErrorMessage.h"
 #include "core/Exceptions.h"
@@ -10,8 +12,7 @@
 #include "core/SavingsStep.h"
 #include "core/StrToFloat.h"
 #include "core/StrToInt.h"
-#include "gui/CalculationProgress.h"
-#include "gui/ProgressWindow.h"
+#include "gui/InputHold.h"
 #include "gui/QtText.h"
 
 #include <QAccessible>
@@ -175,7 +176,7 @@ void TestMonkey::CheckPress()
 {
     // Refused inside a run and behind the error box, where an accessibility
     // press can still arrive.
-    if (CalculationProgress::Serving() || QApplication::activeModalWidget())
+    if (InputHold::Active(Form1))
         return;
     ++presses_;
     // Any click on "Přerušit" may have stopped the run, not only the

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "gui/InputHold.h"
+
 #include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class ProgressWindow;
@@ -36,10 +39,6 @@ public:
 
     bool WindowShown() const { return window_ != nullptr; }
 
-    // Whether a calculation is serving events: meanwhile no handler of a
-    // control may run, so nothing can start a second calculation inside it.
-    static bool Serving() { return serving_ > 0; }
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -47,14 +46,15 @@ private:
     bool Check(std::int64_t stepsDone);
     void HoldMainWindowControls();
 
-    static inline int serving_ = 0;
-
     QPointer<QWidget> mainWindow_;
     std::int64_t totalSteps_;
     std::int64_t untilCheck_;
     std::int64_t lastServedMs_ = 0;
     QElapsedTimer clock_;
     std::unique_ptr<ProgressWindow> window_;
+    // While events are served, no handler of the user's runs: nothing can
+    // start a second calculation inside this one.
+    std::optional<InputHold::Hold> hold_;
     bool closeRequested_ = false;
-    std::vector<QMetaObject::Connection> holds_;
+    std::vector<QMetaObject::Connection> takeBacks_;
 };

@@ -1,6 +1,6 @@
-#include "gui/CalculationProgress.h"
+#include "CalculationProgress.h"
 
-#include "gui/ProgressWindow.h"
+#include "ProgressWindow.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -56,9 +56,9 @@ CalculationProgress::~CalculationProgress()
 {
     if (!window_)
         return;
-    for (const QMetaObject::Connection& hold : holds_)
-        QObject::disconnect(hold);
-    --serving_;
+    for (const QMetaObject::Connection& takeBack : takeBacks_)
+        QObject::disconnect(takeBack);
+    hold_.reset();
     QCoreApplication::instance()->removeEventFilter(this);
     window_->hide();
     window_.reset();
@@ -78,7 +78,7 @@ bool CalculationProgress::Check(std::int64_t stepsDone)
         // Input is held back by a filter rather than by Qt's modality, which
         // would also swallow the main window's close button.
         window_ = std::make_unique<ProgressWindow>(mainWindow_.data(), totalSteps_);
-        ++serving_;
+        hold_.emplace();
         HoldMainWindowControls();
         QCoreApplication::instance()->installEventFilter(this);
         window_->show();
@@ -96,9 +96,8 @@ bool CalculationProgress::Check(std::int64_t stepsDone)
 // an accessibility client presses, toggles and sets text by calling the
 // controls directly while events are served. Each such change is undone the
 // moment the control announces it, before anything has been repainted, and
-// the binding of handlers refuses to run any while events are served (see
-// Serving). Disabling the controls instead would grey the whole window for
-// every long run.
+// the binding of handlers runs none of the user's while the hold lives. Disabling the controls instead would grey the
+// whole window for every long run.
 void CalculationProgress::HoldMainWindowControls()
 {
     if (!mainWindow_)
@@ -107,7 +106,7 @@ void CalculationProgress::HoldMainWindowControls()
     for (QLineEdit* edit : mainWindow_->findChildren<QLineEdit*>()) {
         if (!ofMainWindow(edit))
             continue;
-        holds_.push_back(connect(edit, &QLineEdit::textChanged, this, [edit, text = edit->text()] {
+        takeBacks_.push_back(connect(edit, &QLineEdit::textChanged, this, [edit, text = edit->text()] {
             if (edit->text() == text)
                 return;
             const QSignalBlocker quiet(edit);
@@ -117,7 +116,7 @@ void CalculationProgress::HoldMainWindowControls()
     for (QAbstractButton* button : mainWindow_->findChildren<QAbstractButton*>()) {
         if (!ofMainWindow(button) || !button->isCheckable())
             continue;
-        holds_.push_back(connect(button, &QAbstractButton::toggled, this, [button, checked = button->isChecked()] {
+        takeBacks_.push_back(connect(button, &QAbstractButton::toggled, this, [button, checked = button->isChecked()] {
             if (button->isChecked() == checked)
                 return;
             // Putting back the checked button of a group unchecks the other
@@ -133,7 +132,7 @@ void CalculationProgress::HoldMainWindowControls()
         // its undo history rather than from a copy; after the document's
         // change signal, since a document must not be changed inside it.
         QTextDocument* document = panel->document();
-        holds_.push_back(connect(
+        takeBacks_.push_back(connect(
             document, &QTextDocument::contentsChanged, document,
             [document, steps = document->availableUndoSteps()] {
                 while (document->availableUndoSteps() > steps)

@@ -1,4 +1,4 @@
-#include "gui/ProgressWindow.h"
+#include "ProgressWindow.h"
 
 #include <QLabel>
 #include <QProgressBar>
