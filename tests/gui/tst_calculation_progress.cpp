@@ -92,8 +92,17 @@ void TestCalculationProgress::shortRunServesNothing()
 void TestCalculationProgress::longRunOpensWindowAndKeepsTimersGoing()
 {
     WindowFixture window;
-    int ticks = 0;
-    QObject::connect(Form1->Timer1, &TTimer::OnTimer, Form1, [&] { ++ticks; });
+    // Letters of the credit line drawn during the run, not merely timer
+    // signals: a tick whose handler is held back draws nothing.
+    int letters = 0;
+    int lastLetter = CreditIndex;
+    QTimer sampler;
+    QObject::connect(&sampler, &QTimer::timeout, [&] {
+        if (CreditIndex != lastLetter)
+            ++letters;
+        lastLetter = CreditIndex;
+    });
+    sampler.start(10);
     QElapsedTimer clock;
     clock.start();
     qint64 openedAt = -1;
@@ -107,7 +116,7 @@ void TestCalculationProgress::longRunOpensWindowAndKeepsTimersGoing()
     QVERIFY(run.windowShown);
     QVERIFY2(openedAt >= CalculationProgress::OpenAfterMs && openedAt < 700, qPrintable(QString::number(openedAt)));
     QCOMPARE(label, QString("Probíhá výpočet…"));
-    QVERIFY2(ticks >= 5, qPrintable(QString("timer ticks during the run: %1").arg(ticks)));
+    QVERIFY2(letters >= 5, qPrintable(QString("credit letters drawn during the run: %1").arg(letters)));
     QVERIFY(!OpenProgressWindow() || !OpenProgressWindow()->isVisible());
 }
 

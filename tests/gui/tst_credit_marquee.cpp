@@ -1,15 +1,20 @@
+#include "CalculationInputs.h"
+#include "ProgressWindow.h"
 #include "TestMain.h"
 #include "Unit1.h"
 #include "WindowFixture.h"
 
 #include "core/RandomGenerator.h"
+#include "gui/InputHold.h"
 #include "gui/TApplication.h"
 
 #include <QtTest>
 
 #include <QExposeEvent>
 #include <QFontMetrics>
+#include <QMessageBox>
 #include <QPainter>
+#include <QPushButton>
 #include <QScreen>
 #include <QThread>
 
@@ -35,6 +40,8 @@ private slots:
     void repaintErasesLettersInItsArea();
     void dueTicksAreNotMadeUp();
     void grabLeavesPendingLettersToTheSurface();
+    void goesOnWhileInputIsHeld_data();
+    void goesOnWhileInputIsHeld();
 
 private:
     static constexpr std::uint32_t Seed = 20260101;
@@ -297,6 +304,105 @@ void TestCreditMarquee::grabLeavesPendingLettersToTheSurface()
     QCOMPARE(Form1->grab(cell).toImage().convertToFormat(QImage::Format_RGB32), Background(cell));
     QCoreApplication::processEvents();
     QCOMPARE(Surface(cell), ExpectedCell(Letter(1), WindowText()));
+}
+
+// What holds the user's input back: the error box, or a long calculation
+// that serves events.
+enum class Hold { ErrorBox, LongRun };
+Q_DECLARE_METATYPE(Hold)
+
+void TestCreditMarquee::goesOnWhileInputIsHeld_data()
+{
+    QTest::addColumn<Hold>("hold");
+    QTest::newRow("behind the error box") << Hold::ErrorBox;
+    QTest::newRow("during a long run") << Hold::LongRun;
+}
+
+// The clock's ticks are not the user's input: the line goes on at its pace
+// while the window takes none, letter by letter on the surface, and carries
+// on from where it stood once the hold ends. Read from the surface, as the
+// user sees it; a count of timer signals cannot tell a tick that drew nothing.
+void TestCreditMarquee::goesOnWhileInputIsHeld()
+{
+    QFETCH(Hold, hold);
+    constexpr qint64 HeldForMs = 1500;
+
+    struct Drawn {
+        int position;
+        QColor ink;
+    };
+    std::vector<Drawn> awaiting;
+    int lettersSeen = 0;
+    int ticksHeld = 0;
+    QStringList wrong;
+    QRect coveredByBox;
+    QElapsedTimer held;
+    int lastIndex = CreditIndex;
+
+    // A letter is looked at on the surface one sample after its tick, once
+    // the window has painted it; a cell under the box is not the window's.
+    const auto lookAtDrawnLetters = [&] {
+        for (const Drawn& drawn : awaiting) {
+            const QRect cell = CellAt(250 + 14 * drawn.position, 552, Letter(drawn.position));
+            if (cell.intersects(coveredByBox) || Letter(drawn.position) == QChar(u' '))
+                continue;
+            ++lettersSeen;
+            if (Surface(cell) != ExpectedCell(Letter(drawn.position), drawn.ink))
+                wrong << QString::number(drawn.position);
+        }
+        awaiting.clear();
+    };
+    QTimer sampler;
+    QObject::connect(&sampler, &QTimer::timeout, [&] {
+        if (!InputHold::Active(Form1))
+            return;
+        if (!held.isValid())
+            held.start();
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+            coveredByBox = QRect(Form1->mapFromGlobal(box->frameGeometry().topLeft()), box->frameGeometry().size());
+        lookAtDrawnLetters();
+        if (CreditIndex != lastIndex) {
+            ticksHeld += (CreditIndex - lastIndex + 20) % 20;
+            lastIndex = CreditIndex;
+            awaiting.push_back({CreditIndex, ColorToQColor(Form1->Canvas()->Font()->Color(), Form1->palette())});
+        }
+        if (hold == Hold::LongRun && held.elapsed() >= HeldForMs)
+            if (auto* progress = Form1->findChild<ProgressWindow*>(QString(), Qt::FindDirectChildrenOnly))
+                progress->StopButton()->click();
+    });
+    sampler.start(20);
+    Form1->Timer1->SetEnabled(true);
+
+    std::optional<ErrorBoxWatcher> boxes;
+    if (hold == Hold::ErrorBox) {
+        boxes.emplace(int(HeldForMs));
+        SetInputs("", "10", "10", Once, true, true);
+    } else {
+        SetInputs("1", "0", "2000000000", Monthly, false, false);
+    }
+    const QString before = Form1->Edit7->text();
+    Form1->Button1->click();
+    const qint64 heldMs = held.isValid() ? held.elapsed() : 0;
+    // The watcher and the sampler each notice the hold on their own poll.
+    QVERIFY2(heldMs >= HeldForMs - 100, "the input was held about as long as the test meant");
+    if (boxes)
+        QCOMPARE(boxes->Boxes().size(), 1);
+    QCOMPARE(Form1->Edit7->text(), before);
+
+    // At least a third of the ticks that fell due, so a busy machine passes,
+    // and far more than none.
+    QVERIFY2(ticksHeld >= heldMs / 100 / 3, qPrintable(QString("%1 ticks in %2 ms").arg(ticksHeld).arg(heldMs)));
+    QVERIFY2(lettersSeen >= 3, qPrintable(QString("%1 letters looked at").arg(lettersSeen)));
+    QVERIFY2(wrong.isEmpty(), qPrintable("letters not on the surface: " + wrong.join(", ")));
+
+    // Once the hold ends the line goes on from the letter it had reached.
+    sampler.stop();
+    const int reached = CreditIndex;
+    QElapsedTimer after;
+    after.start();
+    while (CreditIndex == reached && after.elapsed() < 2000)
+        QTest::qWait(5);
+    QCOMPARE(CreditIndex, reached % 20 + 1);
 }
 
 SPORENI_TEST_MAIN(TestCreditMarquee)

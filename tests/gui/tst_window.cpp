@@ -521,17 +521,23 @@ void TestWindow::errorBoxText()
     QFETCH(QString, shown);
     WindowFixture window;
     ErrorBoxWatcher boxes(450);
-    int ticksDuringBox = 0;
-    const auto counter = QObject::connect(Form1->Timer1, &TTimer::OnTimer, [&] {
-        if (QApplication::activeModalWidget())
-            ++ticksDuringBox;
+    // The credit line goes on behind the box (its letters on the surface are
+    // the credit marquee test's).
+    int lettersDuringBox = 0;
+    int lastLetter = CreditIndex;
+    QTimer sampler;
+    QObject::connect(&sampler, &QTimer::timeout, [&] {
+        if (QApplication::activeModalWidget() && CreditIndex != lastLetter)
+            ++lettersDuringBox;
+        lastLetter = CreditIndex;
     });
+    sampler.start(10);
     bool rest = false;
     Application->Dispatch([&] {
         throw EConvertError(message.toStdU16String());
         rest = true;
     });
-    QObject::disconnect(counter);
+    sampler.stop();
     QVERIFY(!rest);
     QCOMPARE(boxes.Boxes().size(), 1);
     const ErrorBoxWatcher::Box& box = boxes.Boxes().first();
@@ -541,7 +547,7 @@ void TestWindow::errorBoxText()
     QCOMPARE(box.icon, QMessageBox::Critical);
     QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     QVERIFY(box.applicationModal);
-    QVERIFY2(ticksDuringBox >= 2, "the timer goes on while the box is open");
+    QVERIFY2(lettersDuringBox >= 2, "the credit line goes on while the box is open");
 
     // The program goes on: the next handler runs normally.
     Form1->Memo1->SetText("x");
