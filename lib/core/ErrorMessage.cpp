@@ -1,6 +1,6 @@
 #include "core/ErrorMessage.h"
 
-std::u16string ErrorBoxText(std::u16string message)
+std::u16string MessageWithFullStop(std::u16string message)
 {
     if (!message.empty() && message.back() > u'.')
         message += u'.';

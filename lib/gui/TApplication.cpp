@@ -101,7 +101,7 @@ void TApplication::HandleException(std::exception_ptr error) noexcept
 
 void TApplication::ShowException(const QString& message)
 {
-    const QString text = ToQString(ErrorBoxText(ToU16(message)));
+    const QString text = ToQString(MessageWithFullStop(ToU16(message)));
     ErrorBox box(title_, text, activeWindow());
     box.exec();
 }

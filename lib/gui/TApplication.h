@@ -36,7 +36,6 @@ public:
     int Run();
 
     QString Title() const { return title_; }
-    QWidget* MainForm() const { return mainForm_; }
 
     const FormatSettings& Settings() const { return formatSettings_; }
     void UpdateFormatSettings();

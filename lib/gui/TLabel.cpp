@@ -6,12 +6,6 @@ TLabel::TLabel(QWidget* parent) : QLabel(parent)
 {
 }
 
-void TLabel::SetCaption(const QString& caption)
-{
-    setText(caption);
-    adjustSize();
-}
-
 bool TLabel::event(QEvent* event)
 {
     const bool handled = QLabel::event(event);

@@ -10,9 +10,6 @@ class TLabel : public QLabel {
 public:
     explicit TLabel(QWidget* parent = nullptr);
 
-    QString Caption() const { return text(); }
-    void SetCaption(const QString& caption);
-
 protected:
     bool event(QEvent* event) override;
 };

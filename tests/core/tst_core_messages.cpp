@@ -44,7 +44,7 @@ void TestCoreMessages::errorBoxText()
 {
     QFETCH(QString, message);
     QFETCH(QString, shown);
-    QCOMPARE(ToQString(ErrorBoxText(ToU16(message))), shown);
+    QCOMPARE(ToQString(MessageWithFullStop(ToU16(message))), shown);
 }
 
 void TestCoreMessages::applicationTitle_data()

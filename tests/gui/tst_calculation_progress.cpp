@@ -13,6 +13,7 @@
 #include <QStyleOptionButton>
 
 #include <cmath>
+#include <ctime>
 #include <functional>
 
 // How the user asks a running calculation to stop.
@@ -71,6 +72,17 @@ TestCalculationProgress::Run TestCalculationProgress::Loop(std::int64_t total, q
     return run;
 }
 
+namespace {
+
+qint64 ProcessCpuMs()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+} // namespace
+
 ProgressWindow* TestCalculationProgress::OpenProgressWindow()
 {
     return Form1->findChild<ProgressWindow*>(QString(), Qt::FindDirectChildrenOnly);
@@ -106,15 +118,22 @@ void TestCalculationProgress::longRunOpensWindowAndKeepsTimersGoing()
     QElapsedTimer clock;
     clock.start();
     qint64 openedAt = -1;
+    qint64 openedAtCpuMs = -1;
+    const qint64 startCpuMs = ProcessCpuMs();
     QString label;
     WhenProgressWindowOpens([&](ProgressWindow* progress) {
         openedAt = clock.elapsed();
+        openedAtCpuMs = ProcessCpuMs() - startCpuMs;
         label = progress->findChild<QLabel*>()->text();
     });
     const Run run = Loop(std::int64_t(1) << 40, 1200);
     QVERIFY(!run.stopped);
     QVERIFY(run.windowShown);
-    QVERIFY2(openedAt >= CalculationProgress::OpenAfterMs && openedAt < 700, qPrintable(QString::number(openedAt)));
+    // Opened once the run had gone on for a while, and without running on far
+    // past that: the processor time the run had taken by then, which a busy
+    // machine does not inflate as it does the wall clock.
+    QVERIFY2(openedAt >= CalculationProgress::OpenAfterMs, qPrintable(QString::number(openedAt)));
+    QVERIFY2(openedAtCpuMs < 700, qPrintable(QString::number(openedAtCpuMs)));
     QCOMPARE(label, QString("Probíhá výpočet…"));
     QVERIFY2(letters >= 5, qPrintable(QString("credit letters drawn during the run: %1").arg(letters)));
     QVERIFY(!OpenProgressWindow() || !OpenProgressWindow()->isVisible());

@@ -158,7 +158,7 @@ QString TestMonkey::Expected() const
         }
         return ToQString(FloatToStr(balance, settings));
     } catch (const Exception& error) {
-        return QStringLiteral("!") + ToQString(ErrorBoxText(error.Message()));
+        return QStringLiteral("!") + ToQString(MessageWithFullStop(error.Message()));
     }
 }
 
