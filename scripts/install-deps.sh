@@ -12,10 +12,12 @@ packages=(
   libbenchmark-dev
   clang-format-19
 )
-# A real window manager and the tools that drive it, the X11 library the window
+# A real window manager and the tools that drive it (controls found by name
+# over the accessibility bus), the X11 library the window
 # asks its frame through, and what builds and checks the Debian package.
 packages+=(
   openbox xdotool x11-utils wmctrl xclip libxcb1-dev
+  dbus-daemon at-spi2-core gir1.2-atspi-2.0 python3-gi
   dpkg-dev file lintian desktop-file-utils appstream
 )
 # Whatever else the caller names (scripts/screenshot.sh does).

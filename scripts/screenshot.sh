@@ -9,13 +9,15 @@ scripts/build-release.sh xdotool imagemagick
 
 out=$PWD/docs/screenshot.png
 cd build-release
-xvfb-run -a -s "-screen 0 800x600x24" bash -c '
-  ./sporeni & program=$!
-  sleep 2
-  window=$(xdotool search --sync --name "Výpočet úrokování" | head -n 1)
-  # A deposit of 1000000 draws visible points; then "Výpočet" at its place.
-  xdotool mousemove --window "$window" 60 322 click 1 key ctrl+a type 1000000
-  xdotool mousemove --window "$window" 330 532 click 1
+# Controls are found by their accessible names, as an assistive tool finds them.
+export FIND_CONTROL=$OLDPWD/tests/desktop/accessible-control.py
+dbus-run-session -- xvfb-run -a -s "-screen 0 800x600x24" bash -c '
+  set -e
+  QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 ./sporeni & program=$!
+  xdotool search --sync --name "Výpočet úrokování" >/dev/null
+  # A deposit of 1000000 draws visible points; then "Výpočet".
+  xdotool mousemove $("$FIND_CONTROL" sporeni Vklad) click 1 key ctrl+a type 1000000
+  xdotool mousemove $("$FIND_CONTROL" sporeni Výpočet) click 1
   sleep 3
   import -window root "'"$out"'"
   kill $program

@@ -3,9 +3,15 @@
 # desktop's menu does, by its entry's Exec= in its Path=; run under
 # with-openbox.sh. The text panel must show the assignment with no error box,
 # and the program listing once "Celý program" is ticked.
+# Controls are found by their accessible names over the session's AT-SPI
+# bus, as a user's assistive tool finds them, and clicked where they are.
 #   installed-from-menu.sh BUILD_DIR
 set -euo pipefail
+if [ -z "${SPORENI_SESSION_BUS:-}" ]; then
+  exec env SPORENI_SESSION_BUS=1 dbus-run-session -- "$0" "$@"
+fi
 build=$1
+here=$(cd "$(dirname "$0")" && pwd)
 
 prefix=$(mktemp -d)
 program=
@@ -29,7 +35,7 @@ done
 
 # A menu starts the entry in Path= with the session's PATH, here one that
 # holds the installed program first.
-(cd "$(key Path)" && PATH="$prefix/bin:$PATH" exec sh -c "exec $(key Exec)") &
+(cd "$(key Path)" && PATH="$prefix/bin:$PATH" QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 exec sh -c "exec $(key Exec)") &
 program=$!
 
 find_window() {  # NAME: waits for a visible window of that exact title
@@ -40,12 +46,19 @@ no_error_box() {
   boxes=$(xdotool search --onlyvisible --name '^Sporeni$' 2>/dev/null || true)
   [ -z "$boxes" ] || fail "an error box is open: $(xwininfo -id "$(echo "$boxes" | head -n 1)" -tree | head -n 3)"
 }
+click_on() {  # NAME: clicks the middle of the control of that accessible name
+  local place
+  place=$("$here/accessible-control.py" sporeni "$1") || fail "no control named '$1'"
+  # shellcheck disable=SC2086
+  xdotool mousemove $place click 1
+}
 panel_shows() {  # LINE: copies the whole panel, as a user would, until it holds LINE
   local copied=
   for _ in $(seq 50); do
     no_error_box
     xclip -selection clipboard </dev/null
-    xdotool mousemove --window "$window" 500 200 click 1 key ctrl+a ctrl+c
+    click_on "Zadání a výpis programu"
+    xdotool key ctrl+a ctrl+c
     copied=$(xclip -o -selection clipboard 2>/dev/null | tr -d '\r' || true)
     grep -qxF "$1" <<<"$copied" && return 0
     sleep 0.2
@@ -61,8 +74,7 @@ xdotool windowactivate --sync "$window"
 
 panel_shows "$(first_line "$(key Path)/uvod.txt")"
 
-# "Celý program" sits at 584, 524 in the window's client area.
-xdotool mousemove --window "$window" 600 532 click 1
+click_on "Celý program"
 panel_shows "$(first_line "$(key Path)/M5.txt")"
 no_error_box
 echo "installed copy started from its desktop entry: assignment, then listing, no error box"
