@@ -5,8 +5,14 @@
 
 #include "CalculationProgress.h"
 #include "ProgressWindow.h"
+#include "gui/EventBinding.h"
+#include "gui/InputHold.h"
+#include "gui/TApplication.h"
+#include "gui/TTimer.h"
 
 #include <QAccessible>
+#include <QAction>
+#include <QDial>
 #include <QElapsedTimer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -38,6 +44,8 @@ private slots:
     void accessibilityChangesNothingDuringARun_data();
     void accessibilityChangesNothingDuringARun();
     void accessibilityPressBehindTheErrorBoxStartsNothing();
+    void heldByWhereTheEventComesFrom_data();
+    void heldByWhereTheEventComesFrom();
 
 private:
     struct Run {
@@ -412,6 +420,86 @@ void TestCalculationProgress::accessibilityPressBehindTheErrorBoxStartsNothing()
     QTest::qWait(300);
     QCOMPARE(boxes.Boxes().size(), 1);
     QVERIFY(Form1->Edit7->text().isEmpty());
+}
+
+// A window's handler, bound as the layout binds one, that counts its runs.
+class CountingHandler : public QWidget {
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+    int runs = 0;
+
+public slots:
+    void Handler(QObject*) { ++runs; }
+};
+
+enum class Holder { Nothing, ErrorBox, LongRun };
+Q_DECLARE_METATYPE(Holder)
+
+void TestCalculationProgress::heldByWhereTheEventComesFrom_data()
+{
+    QTest::addColumn<QString>("sender");
+    QTest::addColumn<Holder>("holder");
+    QTest::addColumn<int>("runs");
+    for (const QString sender : {"control of a kind the window does not have", "sender that is no widget"}) {
+        QTest::addRow("%s, nothing held", qPrintable(sender)) << sender << Holder::Nothing << 1;
+        QTest::addRow("%s, behind the error box", qPrintable(sender)) << sender << Holder::ErrorBox << 0;
+        QTest::addRow("%s, during a run", qPrintable(sender)) << sender << Holder::LongRun << 0;
+    }
+    QTest::newRow("clock, behind the error box") << "clock" << Holder::ErrorBox << 1;
+    QTest::newRow("clock, during a run") << "clock" << Holder::LongRun << 1;
+}
+
+// What a binding holds back is decided by where its event came from: the
+// user (whatever kind of control or object raised it) or the clock.
+void TestCalculationProgress::heldByWhereTheEventComesFrom()
+{
+    QFETCH(QString, sender);
+    QFETCH(Holder, holder);
+    QFETCH(int, runs);
+    WindowFixture window;
+    auto* handler = new CountingHandler(Form1);
+    const QMetaMethod method = handler->metaObject()->method(handler->metaObject()->indexOfSlot("Handler(QObject*)"));
+
+    QDial dial(Form1);
+    QAction action;
+    TTimer clock(Form1);
+    clock.SetEnabled(false);
+    clock.SetInterval(10);
+    QObject* source = sender == "clock"        ? static_cast<QObject*>(&clock)
+        : sender == "sender that is no widget" ? static_cast<QObject*>(&action)
+                                               : static_cast<QObject*>(&dial);
+    auto* binding = new EventBinding(source, handler, method, [](const std::function<void()>& run) { run(); });
+    QObject::connect(&dial, &QDial::valueChanged, binding, &EventBinding::Fire);
+    QObject::connect(&action, &QAction::triggered, binding, &EventBinding::Fire);
+    QObject::connect(&clock, &TTimer::OnTimer, binding, &EventBinding::Fire);
+
+    const auto raise = [&] {
+        if (source == &clock) {
+            clock.SetEnabled(true);
+            QTRY_VERIFY_WITH_TIMEOUT(handler->runs > 0, 300);
+            clock.SetEnabled(false);
+        } else if (source == &action) {
+            action.trigger();
+        } else {
+            dial.setValue(dial.value() + 1);
+        }
+    };
+    if (holder == Holder::ErrorBox) {
+        ErrorBoxWatcher boxes(500);
+        QTimer::singleShot(100, raise);
+        Application->ShowException(QStringLiteral("held"));
+        QCOMPARE(boxes.Boxes().size(), 1);
+    } else if (holder == Holder::LongRun) {
+        const InputHold::Hold hold;
+        raise();
+    } else {
+        raise();
+    }
+    // The clock may tick more than once while it is waited for.
+    QCOMPARE(handler->runs > 0, runs > 0);
+    if (source != &clock)
+        QCOMPARE(handler->runs, runs);
 }
 
 SPORENI_TEST_MAIN(TestCalculationProgress)
