@@ -83,7 +83,7 @@ bool ChartScaleSurelyFits(Extended result)
 //
 // The loop is shaped for the steps' own arithmetic to set its pace. Each step
 // depends on the one before only through Balance: the step's result goes from
-// the register straight into Balance and the next step reads it from
+// the x87 register straight into Balance and the next step reads it from
 // there, the least that a double rounded from extended precision costs.
 // Everything else (the overflow test, the chart, the step number, the
 // progress) hangs off that chain and runs beside it. So both tests look at the
