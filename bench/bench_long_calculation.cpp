@@ -2,6 +2,7 @@
 #include "WindowFixture.h"
 
 #include "Unit1.h"
+#include "core/Extended.h"
 #include "core/SavingsLength.h"
 #include "gui/TApplication.h"
 
@@ -35,7 +36,7 @@ using BareLoop = double (*)(double balance, double deposit, double rate, long st
 [[gnu::noinline]] double BareOnceYearly(double balance, double, double rate, long steps)
 {
     for (long i = 0; i < steps; ++i) {
-        long double t = static_cast<long double>(balance) * rate;
+        Extended t = Extended(balance) * rate;
         t = t / 100;
         t = t + balance;
         balance = static_cast<double>(t);
@@ -46,7 +47,7 @@ using BareLoop = double (*)(double balance, double deposit, double rate, long st
 [[gnu::noinline]] double BareOnceMonthly(double balance, double, double rate, long steps)
 {
     for (long i = 0; i < steps; ++i) {
-        long double t = static_cast<long double>(balance) * rate;
+        Extended t = Extended(balance) * rate;
         t = t / 100;
         t = t / 12;
         t = t + balance;
@@ -58,8 +59,8 @@ using BareLoop = double (*)(double balance, double deposit, double rate, long st
 [[gnu::noinline]] double BareDepositYearly(double balance, double deposit, double rate, long steps)
 {
     for (long i = 0; i < steps; ++i) {
-        long double t = static_cast<long double>(balance) + deposit;
-        long double f = static_cast<long double>(rate) / 100;
+        Extended t = Extended(balance) + deposit;
+        Extended f = Extended(rate) / 100;
         f = f + 1;
         t = t * f;
         balance = static_cast<double>(t);
@@ -70,8 +71,8 @@ using BareLoop = double (*)(double balance, double deposit, double rate, long st
 [[gnu::noinline]] double BareDepositMonthly(double balance, double deposit, double rate, long steps)
 {
     for (long i = 0; i < steps; ++i) {
-        long double t = static_cast<long double>(balance) + deposit;
-        long double f = static_cast<long double>(rate) / 100;
+        Extended t = Extended(balance) + deposit;
+        Extended f = Extended(rate) / 100;
         f = f / 12;
         f = f + 1;
         t = t * f;
@@ -83,9 +84,9 @@ using BareLoop = double (*)(double balance, double deposit, double rate, long st
 [[gnu::noinline]] double BareTwelveDepositsYearly(double balance, double deposit, double rate, long steps)
 {
     for (long i = 0; i < steps; ++i) {
-        long double t = 12 * static_cast<long double>(deposit);
+        Extended t = 12 * Extended(deposit);
         t = t + balance;
-        long double f = static_cast<long double>(rate) / 100;
+        Extended f = Extended(rate) / 100;
         f = f + 1;
         t = t * f;
         balance = static_cast<double>(t);

@@ -67,6 +67,13 @@ set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${SPORENI_HOMEPAGE_URL})
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+if(CMAKE_CROSSCOMPILING AND SPORENI_DEB_ARCHITECTURE)
+  # dpkg would name its own architecture. The libraries to depend on lie in
+  # the sysroot, where dpkg-shlibdeps finds them only when told.
+  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${SPORENI_DEB_ARCHITECTURE})
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS
+      ${CMAKE_SYSROOT}/usr/lib/${CMAKE_LIBRARY_ARCHITECTURE} ${CMAKE_SYSROOT}/lib/${CMAKE_LIBRARY_ARCHITECTURE})
+endif()
 # Qt loads its X11 platform plugin at run time, so shlibdeps cannot see it.
 # The design face is built in; the credit line asks for Courier New, which
 # fontconfig maps to Liberation Mono, whose letters fit its 14-pixel cells.

@@ -70,9 +70,10 @@ std::int32_t StepCount(bool yearlyCrediting)
 // step's result this far inside gives such a balance whatever its rounding to
 // double, which moves it by 2^26 at most there; one nearer the edge leaves
 // the decision to PlotBalancePoint itself.
-bool ChartScaleSurelyFits(long double result)
+bool ChartScaleSurelyFits(Extended result)
 {
-    return std::fabs(result) < 9.2e23L;
+    using std::fabs;
+    return fabs(result) < Extended(9.2e23);
 }
 
 // The step sees Balance as the previous step left it; the chart reads Balance
@@ -107,7 +108,7 @@ bool RunSteps(std::int32_t stepCount, Step step)
     const std::int64_t drawnSteps = std::max<std::int64_t>(1, Form1->Image1->Picture().width() - 51);
     PlotStep = 1;
     for (std::int32_t i = 0; i < stepCount; ++i) {
-        const long double result = step();
+        const Extended result = step();
         Balance = StoreToDouble(result);
         if (i < drawnSteps || !ChartScaleSurelyFits(result)) [[unlikely]]
             PlotBalancePoint();
@@ -217,7 +218,7 @@ void PlotBalancePoint()
     canvas.LineTo(Form1->Image1->width(), 200);
     canvas.MoveTo(50, 0);
     canvas.LineTo(50, Form1->Image1->height());
-    const std::int64_t r = RoundToInt64(static_cast<long double>(Balance) / 100000);
+    const std::int64_t r = RoundToInt64(Extended(Balance) / 100000);
     const std::int64_t column = 50 + std::int64_t{PlotStep};
     // 200 - r must not wrap; a row that far off lies outside any bitmap.
     const std::int64_t row =

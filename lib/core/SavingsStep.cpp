@@ -2,11 +2,18 @@
 
 #include "core/Exceptions.h"
 
-void RaiseStoreError(long double result)
+template <class X>
+void RaiseStoreError(X result)
 {
     // Finite doubles cannot give a NaN in these steps; should one ever appear
     // it is an invalid operation rather than an overflow.
-    if (std::isnan(result))
+    using std::isnan;
+    if (isnan(result))
         throw EInvalidOp();
     throw EOverflow();
 }
+
+template void RaiseStoreError(PortableExtended);
+#if SPORENI_HARDWARE_EXTENDED
+template void RaiseStoreError(long double);
+#endif

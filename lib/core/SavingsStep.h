@@ -1,23 +1,28 @@
 #pragma once
 
+#include "core/Extended.h"
+
 #include <cfloat>
 #include <cmath>
 
-// On x86-64 long double is the x87 80-bit format: a 64-bit significand,
-// rounded to nearest with ties to even. Every operation of a step is rounded
-// to it, and only the step's result to double. A 53-bit long double would
-// change results in their 15th digit.
-static_assert(LDBL_MANT_DIG == 64, "the savings steps need a 64-bit long double significand");
+// Every operation of a step is rounded to the x87 double-extended format (a
+// 64-bit significand, to nearest with ties to even), and only the step's
+// result to double. A 53-bit or a 113-bit significand would change results in
+// their 15th digit. The steps take the extended type as a parameter: the
+// program uses Extended, and the tests run PortableExtended beside it on
+// every processor.
 
 // Each step gives its result in extended precision; StoreToDouble rounds it
 // as it goes into the balance. The steps run up to 2^31 times per
 // calculation, so they live here inline and the rare failure is kept out of
-// line.
-[[noreturn]] void RaiseStoreError(long double result);
+// line (defined for Extended and PortableExtended).
+template <class X>
+[[noreturn]] void RaiseStoreError(X result);
 
 // The least magnitude that rounds beyond the double range: the midpoint
 // between DBL_MAX and 2^1024, which ties to the even side, 2^1024.
-inline constexpr long double DoubleOverflowBound = 0x1.fffffffffffff8p1023L;
+template <class X>
+inline constexpr X DoubleOverflowBound = X(DBL_MAX) + X(0x1p970);
 
 // The step's result as stored into the balance: rounded to double, an
 // overflow of the double range raised as EOverflow. An intermediate beyond
@@ -29,26 +34,30 @@ inline constexpr long double DoubleOverflowBound = 0x1.fffffffffffff8p1023L;
 // register. Testing the rounded double instead would pass it through an SSE
 // register on its way there, one more trip through memory on the chain from
 // one step to the next.
-inline double StoreToDouble(long double result)
+template <class X>
+inline double StoreToDouble(X result)
 {
-    if (!(std::fabs(result) < DoubleOverflowBound)) [[unlikely]]
+    using std::fabs;
+    if (!(fabs(result) < DoubleOverflowBound<X>)) [[unlikely]]
         RaiseStoreError(result);
     return static_cast<double>(result);
 }
 
 // One-time deposit, yearly crediting. The old balance is added after the
 // interest, not multiplied in as (1 + rate).
-inline long double OnceYearlyCreditingStep(double balance, double ratePercent)
+template <class X = Extended>
+inline X OnceYearlyCreditingStep(double balance, double ratePercent)
 {
-    long double t = static_cast<long double>(balance) * ratePercent;
+    X t = X(balance) * ratePercent;
     t = t / 100;
     t = t + balance;
     return t;
 }
 
-inline long double OnceMonthlyCreditingStep(double balance, double ratePercent)
+template <class X = Extended>
+inline X OnceMonthlyCreditingStep(double balance, double ratePercent)
 {
-    long double t = static_cast<long double>(balance) * ratePercent;
+    X t = X(balance) * ratePercent;
     t = t / 100;
     t = t / 12;
     t = t + balance;
@@ -59,39 +68,44 @@ inline long double OnceMonthlyCreditingStep(double balance, double ratePercent)
 // year on the deposit alone. A run works them out once before its first step:
 // the same operations on the same operands give the same bits as working them
 // out in every step, and the loop is left with the balance's own arithmetic.
-inline long double YearlyCreditingFactor(double ratePercent)
+template <class X = Extended>
+inline X YearlyCreditingFactor(double ratePercent)
 {
-    long double f = static_cast<long double>(ratePercent) / 100;
+    X f = X(ratePercent) / 100;
     f = f + 1;
     return f;
 }
 
-inline long double MonthlyCreditingFactor(double ratePercent)
+template <class X = Extended>
+inline X MonthlyCreditingFactor(double ratePercent)
 {
-    long double f = static_cast<long double>(ratePercent) / 100;
+    X f = X(ratePercent) / 100;
     f = f / 12;
     f = f + 1;
     return f;
 }
 
-inline long double TwelveDeposits(double deposit)
+template <class X = Extended>
+inline X TwelveDeposits(double deposit)
 {
-    return 12 * static_cast<long double>(deposit);
+    return 12 * X(deposit);
 }
 
 // (balance + deposit) × factor: the deposit goes in at the start of the step
 // and earns the step's interest.
-inline long double DepositStep(double balance, double deposit, long double factor)
+template <class X>
+inline X DepositStep(double balance, double deposit, X factor)
 {
-    long double t = static_cast<long double>(balance) + deposit;
+    X t = X(balance) + deposit;
     t = t * factor;
     return t;
 }
 
 // The twelve monthly deposits of a year go in together at its start.
-inline long double TwelveDepositsStep(double balance, long double twelveDeposits, long double factor)
+template <class X>
+inline X TwelveDepositsStep(double balance, X twelveDeposits, X factor)
 {
-    long double t = twelveDeposits + balance;
+    X t = twelveDeposits + balance;
     t = t * factor;
     return t;
 }

@@ -13,10 +13,11 @@
 #include <QFileInfo>
 
 #include <cfenv>
-#include <cfloat>
 #include <chrono>
 
-static_assert(LDBL_MANT_DIG == 64, "the calculation needs the x87 80-bit extended format for long double");
+#if defined(__i386__) || defined(__x86_64__)
+#include <fpu_control.h>
+#endif
 
 TApplication* Application = nullptr;
 
@@ -77,6 +78,15 @@ void TApplication::RestoreFloatingPointSettings() noexcept
     // overflow and invalid operations itself and raises them as exceptions.
     std::fesetround(FE_TONEAREST);
     std::feclearexcept(FE_ALL_EXCEPT);
+#if defined(__i386__) || defined(__x86_64__)
+    // The calculation's hardware path needs the x87 to round to its full
+    // 64-bit significand, which a library may have narrowed; elsewhere the
+    // portable extended type rounds by itself and needs no setting.
+    fpu_control_t control = 0;
+    _FPU_GETCW(control);
+    control = (control & ~(_FPU_EXTENDED | _FPU_DOUBLE | _FPU_SINGLE)) | _FPU_EXTENDED;
+    _FPU_SETCW(control);
+#endif
 }
 
 void TApplication::HandleException(std::exception_ptr error) noexcept

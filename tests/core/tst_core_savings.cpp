@@ -1,3 +1,5 @@
+#include "ExtendedBits.h"
+
 #include "core/Exceptions.h"
 #include "core/FloatToStr.h"
 #include "core/SavingsLength.h"
@@ -12,13 +14,15 @@
 #include <cfloat>
 #include <limits>
 
-Q_DECLARE_METATYPE(long double)
-
-// The compounding steps and the length in months.
+// The compounding steps and the length in months. The steps run in the
+// program's extended type and, where that is the hardware's, in the portable
+// one beside it.
 class TestCoreSavings : public QObject {
     Q_OBJECT
 private slots:
     void monthlyCreditingNeedsExtendedPrecision();
+    void resultsTellTheFormatsApart_data();
+    void resultsTellTheFormatsApart();
     void intermediatesMayLeaveTheDoubleRange();
     void storeOverflowsOnlyWhenTheRoundedResultDoes_data();
     void storeOverflowsOnlyWhenTheRoundedResultDoes();
@@ -42,10 +46,12 @@ QString Shown(double value)
 void TestCoreSavings::monthlyCreditingNeedsExtendedPrecision()
 {
     // Deposit 10 every month at 10 % for 120 months, credited monthly.
-    double balance = 0;
-    for (int step = 0; step < 120; ++step)
-        balance = StoreToDouble(DepositStep(balance, 10, MonthlyCreditingFactor(10)));
-    QCOMPARE(Shown(balance), QString("2065.52020394333"));
+    ForEachExtendedType([]<class X>() {
+        double balance = 0;
+        for (int step = 0; step < 120; ++step)
+            balance = StoreToDouble(DepositStep(balance, 10, MonthlyCreditingFactor<X>(10)));
+        QCOMPARE(Shown(balance), QString("2065.52020394333"));
+    });
 
     // The same operations rounded to double at every step land one unit of the
     // 15th digit lower, so the comparison above tells the two apart.
@@ -62,17 +68,20 @@ void TestCoreSavings::monthlyCreditingNeedsExtendedPrecision()
 
 void TestCoreSavings::intermediatesMayLeaveTheDoubleRange()
 {
-    try {
-        // 1E300 × 1E10 is far beyond the double range, but divided by 100
-        // and with the balance added it fits again.
-        QCOMPARE(StoreToDouble(OnceYearlyCreditingStep(1e300, 1e10)), 1e308 + 1e300);
-        QCOMPARE(StoreToDouble(OnceMonthlyCreditingStep(1e300, 1.2e11)), 1e308 + 1e300);
-        // Twelve deposits of 1.5E307 exceed the double range before the
-        // negative balance brings the sum back.
-        QCOMPARE(StoreToDouble(TwelveDepositsStep(-1e307, TwelveDeposits(1.5e307), YearlyCreditingFactor(0))), 1.7e308);
-    } catch (const EOverflow&) {
-        QFAIL("an intermediate beyond the double range was taken for an overflow");
-    }
+    ForEachExtendedType([]<class X>() {
+        try {
+            // 1E300 × 1E10 is far beyond the double range, but divided by 100
+            // and with the balance added it fits again.
+            QCOMPARE(StoreToDouble(OnceYearlyCreditingStep<X>(1e300, 1e10)), 1e308 + 1e300);
+            QCOMPARE(StoreToDouble(OnceMonthlyCreditingStep<X>(1e300, 1.2e11)), 1e308 + 1e300);
+            // Twelve deposits of 1.5E307 exceed the double range before the
+            // negative balance brings the sum back.
+            QCOMPARE(StoreToDouble(TwelveDepositsStep(-1e307, TwelveDeposits<X>(1.5e307), YearlyCreditingFactor<X>(0))),
+                     1.7e308);
+        } catch (const EOverflow&) {
+            QFAIL("an intermediate beyond the double range was taken for an overflow");
+        }
+    });
 }
 
 void TestCoreSavings::storeOverflowsOnlyWhenTheRoundedResultDoes_data()
@@ -94,52 +103,56 @@ void TestCoreSavings::storeOverflowsOnlyWhenTheRoundedResultDoes()
     QFETCH(double, balance);
     QFETCH(double, ratePercent);
     QFETCH(bool, overflows);
-    try {
-        const double stored = StoreToDouble(DepositStep(balance, 0, YearlyCreditingFactor(ratePercent)));
-        QVERIFY2(!overflows, qPrintable(Shown(stored)));
-        QVERIFY(std::isfinite(stored));
-    } catch (const EOverflow& e) {
-        QVERIFY(overflows);
-        QCOMPARE(QString::fromStdU16String(e.Message()), QString("Floating point overflow"));
-    }
+    ForEachExtendedType([&]<class X>() {
+        try {
+            const double stored = StoreToDouble(DepositStep(balance, 0, YearlyCreditingFactor<X>(ratePercent)));
+            QVERIFY2(!overflows, qPrintable(Shown(stored)));
+            QVERIFY(std::isfinite(stored));
+        } catch (const EOverflow& e) {
+            QVERIFY(overflows);
+            QCOMPARE(QString::fromStdU16String(e.Message()), QString("Floating point overflow"));
+        }
+    });
 }
 
 void TestCoreSavings::overflowStartsAtTheMidpointAboveTheLargestDouble_data()
 {
-    QTest::addColumn<long double>("result");
+    QTest::addColumn<Bits>("result");
     QTest::addColumn<bool>("overflows");
     // The midpoint 2^1024 - 2^970 ties to the even neighbour, 2^1024; the
     // extended value just below it still rounds to DBL_MAX.
-    const long double midpoint = 0x1p1024L - 0x1p970L;
-    const long double belowMidpoint = std::nextafter(midpoint, 0.0L);
-    QTest::newRow("midpoint") << midpoint << true;
-    QTest::newRow("just below the midpoint") << belowMidpoint << false;
-    QTest::newRow("negative midpoint") << -midpoint << true;
-    QTest::newRow("just above the negative midpoint") << -belowMidpoint << false;
-    QTest::newRow("largest double") << static_cast<long double>(DBL_MAX) << false;
-    QTest::newRow("2^1024") << 0x1p1024L << true;
-    QTest::newRow("largest extended") << std::numeric_limits<long double>::max() << true;
+    QTest::newRow("midpoint") << Bits{0x43FE, 0xFFFFFFFFFFFFFC00ull} << true;
+    QTest::newRow("just below the midpoint") << Bits{0x43FE, 0xFFFFFFFFFFFFFBFFull} << false;
+    QTest::newRow("negative midpoint") << Bits{0xC3FE, 0xFFFFFFFFFFFFFC00ull} << true;
+    QTest::newRow("just above the negative midpoint") << Bits{0xC3FE, 0xFFFFFFFFFFFFFBFFull} << false;
+    QTest::newRow("largest double") << Bits{0x43FE, 0xFFFFFFFFFFFFF800ull} << false;
+    QTest::newRow("2^1024") << Bits{0x43FF, 0x8000000000000000ull} << true;
+    QTest::newRow("largest extended") << Bits{0x7FFE, 0xFFFFFFFFFFFFFFFFull} << true;
 }
 
 void TestCoreSavings::overflowStartsAtTheMidpointAboveTheLargestDouble()
 {
-    QFETCH(long double, result);
+    QFETCH(Bits, result);
     QFETCH(bool, overflows);
-    try {
-        const double stored = StoreToDouble(result);
-        QVERIFY(!overflows);
-        QCOMPARE(std::fabs(stored), DBL_MAX);
-    } catch (const EOverflow&) {
-        QVERIFY(overflows);
-    }
+    ForEachExtendedType([&]<class X>() {
+        try {
+            const double stored = StoreToDouble(FromBits<X>(result));
+            QVERIFY(!overflows);
+            QCOMPARE(std::fabs(stored), DBL_MAX);
+        } catch (const EOverflow&) {
+            QVERIFY(overflows);
+        }
+    });
 }
 
 void TestCoreSavings::underflowPassesSilently()
 {
-    // 1E-310 × -50 ÷ 100 + 1E-310 is a subnormal: no error, not flushed to 0.
-    const double balance = StoreToDouble(OnceYearlyCreditingStep(1e-310, -50));
-    QCOMPARE(balance, 5e-311);
-    QCOMPARE(StoreToDouble(OnceYearlyCreditingStep(4.9406564584124654e-324, -100)), 0.0);
+    ForEachExtendedType([]<class X>() {
+        // 1E-310 × -50 ÷ 100 + 1E-310 is a subnormal: no error, not flushed to 0.
+        const double balance = StoreToDouble(OnceYearlyCreditingStep<X>(1e-310, -50));
+        QCOMPARE(balance, 5e-311);
+        QCOMPARE(StoreToDouble(OnceYearlyCreditingStep<X>(4.9406564584124654e-324, -100)), 0.0);
+    });
 }
 
 void TestCoreSavings::monthsOfYears_data()
@@ -178,40 +191,101 @@ void TestCoreSavings::factorsWorkedOutOnceGiveTheSameBits()
     // Each step written out in the order of its operations, the factor worked
     // out inside the step; the loop's form with the factor worked out once
     // must agree to the bit.
-    const auto yearly = [](double b, double d, double r) {
-        long double t = static_cast<long double>(b) + d;
-        long double f = static_cast<long double>(r) / 100;
-        f = f + 1;
-        return static_cast<double>(t * f);
-    };
-    const auto monthly = [](double b, double d, double r) {
-        long double t = static_cast<long double>(b) + d;
-        long double f = static_cast<long double>(r) / 100;
-        f = f / 12;
-        f = f + 1;
-        return static_cast<double>(t * f);
-    };
-    const auto twelve = [](double b, double d, double r) {
-        long double t = 12 * static_cast<long double>(d);
-        t = t + b;
-        long double f = static_cast<long double>(r) / 100;
-        f = f + 1;
-        return static_cast<double>(t * f);
-    };
-    std::mt19937_64 random(20261215);
-    std::uniform_real_distribution<double> amount(-1e6, 1e7);
-    std::uniform_real_distribution<double> rate(-100, 100);
-    for (int i = 0; i < 100000; ++i) {
-        const double b = amount(random);
-        const double d = amount(random);
-        const double r = i % 7 == 0 ? std::round(rate(random)) : rate(random);
-        // Bits, not QCOMPARE's fuzzy equality of doubles.
-        const auto bits = [](double value) { return std::bit_cast<quint64>(value); };
-        QCOMPARE(bits(StoreToDouble(DepositStep(b, d, YearlyCreditingFactor(r)))), bits(yearly(b, d, r)));
-        QCOMPARE(bits(StoreToDouble(DepositStep(b, d, MonthlyCreditingFactor(r)))), bits(monthly(b, d, r)));
-        QCOMPARE(bits(StoreToDouble(TwelveDepositsStep(b, TwelveDeposits(d), YearlyCreditingFactor(r)))),
-                 bits(twelve(b, d, r)));
-    }
+    ForEachExtendedType([]<class X>() {
+        const auto yearly = [](double b, double d, double r) {
+            X t = X(b) + d;
+            X f = X(r) / 100;
+            f = f + 1;
+            return static_cast<double>(t * f);
+        };
+        const auto monthly = [](double b, double d, double r) {
+            X t = X(b) + d;
+            X f = X(r) / 100;
+            f = f / 12;
+            f = f + 1;
+            return static_cast<double>(t * f);
+        };
+        const auto twelve = [](double b, double d, double r) {
+            X t = 12 * X(d);
+            t = t + b;
+            X f = X(r) / 100;
+            f = f + 1;
+            return static_cast<double>(t * f);
+        };
+        std::mt19937_64 random(20261215);
+        std::uniform_real_distribution<double> amount(-1e6, 1e7);
+        std::uniform_real_distribution<double> rate(-100, 100);
+        for (int i = 0; i < 100000; ++i) {
+            const double b = amount(random);
+            const double d = amount(random);
+            const double r = i % 7 == 0 ? std::round(rate(random)) : rate(random);
+            // Bits, not QCOMPARE's fuzzy equality of doubles.
+            const auto bits = [](double value) { return std::bit_cast<quint64>(value); };
+            QCOMPARE(bits(StoreToDouble(DepositStep(b, d, YearlyCreditingFactor<X>(r)))), bits(yearly(b, d, r)));
+            QCOMPARE(bits(StoreToDouble(DepositStep(b, d, MonthlyCreditingFactor<X>(r)))), bits(monthly(b, d, r)));
+            QCOMPARE(bits(StoreToDouble(TwelveDepositsStep(b, TwelveDeposits<X>(d), YearlyCreditingFactor<X>(r)))),
+                     bits(twelve(b, d, r)));
+        }
+    });
+}
+
+void TestCoreSavings::resultsTellTheFormatsApart_data()
+{
+    // Typical inputs whose results show other digits when the steps round
+    // to binary128 (arm64's long double) or to double instead of the x87
+    // format; the comment of each row gives those other texts.
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<double>("deposit");
+    QTest::addColumn<double>("ratePercent");
+    QTest::addColumn<int>("steps");
+    QTest::addColumn<QString>("result");
+    // binary128 51067937.4033267
+    QTest::newRow("once, monthly crediting") << "once monthly" << 382630.84 << 16.61 << 356 << "51067937.4033266";
+    // binary128 858395471.999467, double 858395471.999468
+    QTest::newRow("once, monthly crediting, 394 months")
+        << "once monthly" << 767830.04 << 21.57 << 394 << "858395471.999466";
+    // binary128 48662091.412643, double 48662091.4126428
+    QTest::newRow("yearly deposits, yearly crediting")
+        << "deposit yearly" << 280556.92 << 4.93 << 46 << "48662091.4126429";
+    // binary128 813764007.114217, double 813764007.11422
+    QTest::newRow("yearly deposits, yearly crediting, 48 years")
+        << "deposit yearly" << 669613.65 << 10.40 << 48 << "813764007.114218";
+    // binary128 6091028782.84337, double 6091028782.84319
+    QTest::newRow("deposits, monthly crediting")
+        << "deposit monthly" << 707780.93 << 14.38 << 389 << "6091028782.84338";
+    // binary128 6638096575.84299, double 6638096575.8431
+    QTest::newRow("deposits, monthly crediting, 493 months")
+        << "deposit monthly" << 434273.96 << 12.37 << 493 << "6638096575.84298";
+    // binary128 6201188498.23222, double 6201188498.23223
+    QTest::newRow("monthly deposits, yearly crediting")
+        << "twelve deposits" << 731481.67 << 14.66 << 33 << "6201188498.23221";
+    // binary128 93342035310.6685, double 93342035310.6689
+    QTest::newRow("monthly deposits, yearly crediting, 47 years")
+        << "twelve deposits" << 698413.64 << 17.03 << 47 << "93342035310.6686";
+}
+
+void TestCoreSavings::resultsTellTheFormatsApart()
+{
+    QFETCH(QString, mode);
+    QFETCH(double, deposit);
+    QFETCH(double, ratePercent);
+    QFETCH(int, steps);
+    QFETCH(QString, result);
+    ForEachExtendedType([&]<class X>() {
+        double balance = mode == "once monthly" ? deposit : 0;
+        for (int step = 0; step < steps; ++step) {
+            if (mode == "once monthly")
+                balance = StoreToDouble(OnceMonthlyCreditingStep<X>(balance, ratePercent));
+            else if (mode == "deposit yearly")
+                balance = StoreToDouble(DepositStep(balance, deposit, YearlyCreditingFactor<X>(ratePercent)));
+            else if (mode == "deposit monthly")
+                balance = StoreToDouble(DepositStep(balance, deposit, MonthlyCreditingFactor<X>(ratePercent)));
+            else
+                balance = StoreToDouble(
+                    TwelveDepositsStep(balance, TwelveDeposits<X>(deposit), YearlyCreditingFactor<X>(ratePercent)));
+        }
+        QVERIFY2(Shown(balance) == result, qPrintable(QString("%1: %2").arg(TypeName<X>(), Shown(balance))));
+    });
 }
 
 QTEST_APPLESS_MAIN(TestCoreSavings)

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Debian package from a build directory, checks what it holds and
-# what it depends on, runs lintian over it, and (as root) installs it with apt
-# and removes it again.
-#   debian-package.sh BUILD_DIR
+# what it depends on, runs lintian over it, and (as root, for the host's
+# architecture) installs it with apt and removes it again.
+#   [SPORENI_DEB_ARCHITECTURE=arm64] debian-package.sh BUILD_DIR
 set -euo pipefail
 build=$(cd "$1" && pwd)
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -11,7 +11,10 @@ out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 cpack --config "$build/CPackConfig.cmake" -B "$out" >"$out/cpack.log" || { cat "$out/cpack.log"; exit 1; }
 version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$build/CPackConfig.cmake")
-deb=$out/sporeni_${version}_amd64.deb
+# A cross build names its architecture; the package is installed only where
+# it can run.
+architecture=${SPORENI_DEB_ARCHITECTURE:-$(dpkg --print-architecture)}
+deb=$out/sporeni_${version}_${architecture}.deb
 [ -f "$deb" ] || fail "no $(basename "$deb") in: $(ls "$out")"
 echo "package: $(basename "$deb"), $(stat -c %s "$deb") bytes"
 
@@ -41,6 +44,10 @@ cmp "$out/root/usr/share/sporeni/M5.txt" "$build/M5.txt" || fail "the packaged l
 echo "== lintian"
 lintian --fail-on error --allow-root "$deb"
 
+if [ "$architecture" != "$(dpkg --print-architecture)" ]; then
+  echo "a package for $architecture: apt install and removal skipped"
+  exit 0
+fi
 if [ "$(id -u)" -ne 0 ] || dpkg-query -W -f='${Status}' sporeni 2>/dev/null | grep -q "install ok installed"; then
   echo "not root, or sporeni installed already: apt install and removal skipped"
   exit 0

@@ -158,6 +158,15 @@ void TestCalculation::edgeCases_data()
     QTest::newRow("1E24 without a step") << "1000000000000000000000000" << "10" << "0" << Once << true << true
                                          << "1E24";
     QTest::newRow("most negative length in years") << "10" << "10" << "-178956970" << Once << false << true << "10";
+    // Results whose last digit differs where the steps round to binary128
+    // (…267, …217, …84337) or to double (…11422, …84319) instead of the
+    // x87 format.
+    QTest::newRow("extended precision, once")
+        << "382630.84" << "16.61" << "356" << Once << false << false << "51067937.4033266";
+    QTest::newRow("extended precision, yearly deposits")
+        << "669613.65" << "10.40" << "48" << Yearly << true << true << "813764007.114218";
+    QTest::newRow("extended precision, monthly deposits")
+        << "707780.93" << "14.38" << "389" << Monthly << false << false << "6091028782.84338";
 }
 
 void TestCalculation::edgeCases()

@@ -88,7 +88,7 @@ double RunSteps(std::int32_t steps, double balance, Step step)
         // The chart raises its error where the balance leaves its scale, at
         // 2^63 hundred thousands; below 9E23 the quotient always fits.
         if (std::fabs(balance) >= 9.0E23)
-            RoundToInt64(static_cast<long double>(balance) / 100000);
+            RoundToInt64(Extended(balance) / 100000);
     }
     return balance;
 }
@@ -143,7 +143,7 @@ QString TestMonkey::Expected() const
             balance = yearly ? RunSteps(steps, balance, [rate](double b) { return OnceYearlyCreditingStep(b, rate); })
                              : RunSteps(steps, balance, [rate](double b) { return OnceMonthlyCreditingStep(b, rate); });
         } else if (Form1->RadioButton2->isChecked()) {
-            const long double factor = yearly ? YearlyCreditingFactor(rate) : MonthlyCreditingFactor(rate);
+            const Extended factor = yearly ? YearlyCreditingFactor(rate) : MonthlyCreditingFactor(rate);
             balance =
                 RunSteps(steps, 0, [deposit = balance, factor](double b) { return DepositStep(b, deposit, factor); });
         } else {
