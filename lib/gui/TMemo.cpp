@@ -1,5 +1,6 @@
 #include "gui/TMemo.h"
 
+#include "core/LineBreaks.h"
 #include "core/TextFile.h"
 #include "gui/LocaleCodePage.h"
 #include "gui/QtText.h"
@@ -28,22 +29,28 @@ struct InsertedLines {
     std::size_t characters = 0;
 };
 
-bool IsParagraphBreak(QChar c)
+// Besides the line breaks of the text, Qt's own separators of paragraphs.
+std::size_t ParagraphBreakLength(std::u16string_view text, std::size_t at)
 {
-    return c == u'\n' || c == u'\r' || c == QChar::ParagraphSeparator || c == QChar(0xFDD0) || c == QChar(0xFDD1);
+    const char16_t c = text[at];
+    if (c == QChar::ParagraphSeparator || c == 0xFDD0 || c == 0xFDD1)
+        return 1;
+    return LineBreakLength(text, at);
 }
 
-InsertedLines MeasureLines(QStringView text)
+InsertedLines MeasureLines(QStringView inserted)
 {
+    const std::u16string_view text(reinterpret_cast<const char16_t*>(inserted.utf16()),
+                                   static_cast<std::size_t>(inserted.size()));
     InsertedLines lines;
     std::size_t current = 0;
-    for (qsizetype at = 0; at < text.size(); ++at) {
-        if (!IsParagraphBreak(text[at])) {
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const std::size_t length = ParagraphBreakLength(text, at);
+        if (length == 0) {
             ++current;
             continue;
         }
-        if (text[at] == u'\r' && at + 1 < text.size() && text[at + 1] == u'\n')
-            ++at;
+        at += length - 1;
         if (lines.breaks == 0)
             lines.first = current;
         else
