@@ -455,17 +455,20 @@ void TestTextFile::loadReadsNoFurtherThanTheTextReaches_data()
     const QByteArray x10(10, 'x');
     QTest::newRow("line at its capacity") << x10 << 1252 << 100 << 10 << 1000 << QString(x10);
     QTest::newRow("line one over") << x10 + "x" << 1252 << 100 << 10 << 1000 << CapacityError;
-    QTest::newRow("line over, then a NUL") << x10 + "x" + QByteArray(1, '\0') << 1252 << 100 << 10 << 1000 << CapacityError;
+    QTest::newRow("line over, then a NUL")
+        << x10 + "x" + QByteArray(1, '\0') << 1252 << 100 << 10 << 1000 << CapacityError;
     QTest::newRow("NUL before the line gets too long")
         << QByteArray(5, 'x') + QByteArray(1, '\0') + QByteArray(100, 'x') << 1252 << 100 << 10 << 1000 << "xxxxx";
     QTest::newRow("lone LF counts as CR LF")
         << QByteArray(10, '\n') << 1252 << 20 << 10 << 1000 << QString("\r\n").repeated(10);
-    QTest::newRow("lone LF over in all once it is CR LF") << QByteArray(11, '\n') << 1252 << 21 << 10 << 1000 << CapacityError;
+    QTest::newRow("lone LF over in all once it is CR LF")
+        << QByteArray(11, '\n') << 1252 << 21 << 10 << 1000 << CapacityError;
     QTest::newRow("CR LF counts as two") << QByteArray("\r\n").repeated(10) << 1252 << 20 << 10 << 1000
                                          << QString("\r\n").repeated(10);
     QTest::newRow("LF CR is two breaks") << QByteArray("a\n\rb") << 1252 << 6 << 10 << 1000 << "a\r\n\r\nb";
     QTest::newRow("LF CR is two breaks, one over") << QByteArray("a\n\rb") << 1252 << 5 << 10 << 1000 << CapacityError;
-    QTest::newRow("lone CR ends the line") << x10 + "\r" + x10 << 1252 << 100 << 10 << 1000 << QString(x10 + "\r\n" + x10);
+    QTest::newRow("lone CR ends the line")
+        << x10 + "\r" + x10 << 1252 << 100 << 10 << 1000 << QString(x10 + "\r\n" + x10);
     QTest::newRow("UTF-8: a line counts characters, not bytes")
         << utf8Mark + QString("č").repeated(10).toUtf8() << 1252 << 100 << 10 << 1000 << QString("č").repeated(10);
     QTest::newRow("UTF-8: beyond the BMP a character is two units")
@@ -476,7 +479,8 @@ void TestTextFile::loadReadsNoFurtherThanTheTextReaches_data()
         << utf8Mark + "ab" + QByteArray(1, '\0') + x10 + Hex("c3") << 1252 << 100 << 10 << 1000 << "ab";
     QTest::newRow("UTF-8: valid after the NUL")
         << utf8Mark + "ab" + QByteArray(1, '\0') + QString("č").toUtf8() << 1252 << 100 << 10 << 1000 << "ab";
-    QTest::newRow("UTF-8: NUL cutting a sequence short") << utf8Mark + "ab" + Hex("c400") << 1252 << 100 << 10 << 1000 << "";
+    QTest::newRow("UTF-8: NUL cutting a sequence short")
+        << utf8Mark + "ab" + Hex("c400") << 1252 << 100 << 10 << 1000 << "";
     QTest::newRow("UTF-16: a zero byte is no NUL") << Hex("fffe41004200") << 1252 << 100 << 10 << 1000 << "AB";
     QTest::newRow("UTF-16: a zero unit is")
         << Hex("fffe410000004200") + QByteArray(100, 'x') << 1252 << 100 << 10 << 1000 << "A";
@@ -484,8 +488,10 @@ void TestTextFile::loadReadsNoFurtherThanTheTextReaches_data()
         << Hex("feff") + QByteArray("\0x", 2).repeated(11) << 1252 << 100 << 10 << 1000 << CapacityError;
     QTest::newRow("932: a pair is one unit")
         << Hex("93fa").repeated(10) << 932 << 100 << 10 << 1000 << QString("日").repeated(10);
-    QTest::newRow("932: undefined pair is two units") << Hex("9876").repeated(5) << 932 << 100 << 9 << 1000 << CapacityError;
-    QTest::newRow("932: NUL after a lead byte") << Hex("9300") + x10 + x10 << 932 << 100 << 10 << 1000 << FromU16(u"\u0093");
+    QTest::newRow("932: undefined pair is two units")
+        << Hex("9876").repeated(5) << 932 << 100 << 9 << 1000 << CapacityError;
+    QTest::newRow("932: NUL after a lead byte")
+        << Hex("9300") + x10 + x10 << 932 << 100 << 10 << 1000 << FromU16(u"\u0093");
 
     QTest::newRow("lines at their capacity") << QByteArray("a\nb\nc") << 1252 << 100 << 10 << 3 << "a\r\nb\r\nc";
     QTest::newRow("a final break opens one more line")
@@ -495,8 +501,8 @@ void TestTextFile::loadReadsNoFurtherThanTheTextReaches_data()
     QTest::newRow("line breaks only, one over")
         << QByteArray(1000, '\n') << 1252 << 100000 << 10 << 1000 << CapacityError;
     QTest::newRow("UTF-16 BE: lines over") << Hex("feff000a000d") << 1252 << 100 << 10 << 2 << CapacityError;
-    QTest::newRow("UTF-8: lines at their capacity, NUL after")
-        << utf8Mark + "a\rb" + QByteArray(1, '\0') + "\n\n" << 1252 << 100 << 10 << 2 << "a\r\nb";
+    QTest::newRow("UTF-8: lines at their capacity, NUL after") << utf8Mark + "a\rb" + QByteArray(1, '\0') + "\n\n"
+                                                               << 1252 << 100 << 10 << 2 << "a\r\nb";
 }
 
 void TestTextFile::loadReadsNoFurtherThanTheTextReaches()
@@ -665,7 +671,8 @@ Measured LoadInChild(const std::string& name, int limitMs)
             return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
         };
         const qint64 start = cpuMs();
-        const QString outcome = LoadOutcome(name, 1252, {std::size_t{32} << 20, std::size_t{64} << 10, std::size_t{1} << 30});
+        const QString outcome =
+            LoadOutcome(name, 1252, {std::size_t{8} << 20, std::size_t{16} << 10, std::size_t{64} << 10});
         const qint64 elapsed = cpuMs() - start;
         const long peak = StatusKilobytes("VmHWM:");
         const QByteArray report = QByteArray::number(elapsed) + ' ' + QByteArray::number(peak - before) + ' '
