@@ -54,6 +54,14 @@ void TextDecoder::Decide(bool atEnd)
     FeedDecided(head_ + markLength, headSize_ - markLength);
 }
 
+void TextDecoder::Expect(std::size_t units)
+{
+    // Growing a text of megabytes step by step copies it over and over and
+    // faults in fresh pages each time; reserved room is touched only as far
+    // as the text reaches.
+    text_.reserve(std::min(units, capacity_.total) + 2);
+}
+
 bool TextDecoder::Feed(std::span<const unsigned char> bytes)
 {
     const unsigned char* next = bytes.data();
@@ -96,11 +104,12 @@ void TextDecoder::Put(char16_t unit)
     }
     switch (lineBreaks_.Next(unit)) {
     case LineBreakNormaliser::Unit::Text:
-        text_ += unit;
+        text_.push_back(unit);
         ++line_;
         break;
     case LineBreakNormaliser::Unit::Break:
-        text_ += u"\r\n";
+        text_.push_back(u'\r');
+        text_.push_back(u'\n');
         line_ = 0;
         ++lines_;
         break;
@@ -197,6 +206,7 @@ std::u16string DecodeTextFile(std::span<const unsigned char> bytes, const AnsiCo
                               TextCapacity capacity)
 {
     TextDecoder decoder(ansiCodePage, capacity);
+    decoder.Expect(bytes.size());
     decoder.Feed(bytes);
     return decoder.Finish();
 }

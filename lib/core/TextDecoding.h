@@ -32,6 +32,10 @@ class TextDecoder {
 public:
     explicit TextDecoder(const AnsiCodePageTable& ansiCodePage, TextCapacity capacity = {});
 
+    // Room for a text of about `units`, as a file's size suggests; a hint
+    // only, never taken beyond the capacity.
+    void Expect(std::size_t units);
+
     // Takes the next bytes; false once the outcome is settled.
     bool Feed(std::span<const unsigned char> bytes);
     bool Settled() const { return state_ != State::Open; }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -109,6 +110,11 @@ std::u16string LoadTextFile(const std::string& name, const AnsiCodePageTable& an
     LockAgainstWriters(name, file.get());
 
     TextDecoder decoder(ansiCodePage, capacity);
+    // The size is only a hint: the file may grow or shrink meanwhile, and a
+    // device or FIFO has none.
+    struct stat status{};
+    if (::fstat(file.get(), &status) == 0 && S_ISREG(status.st_mode))
+        decoder.Expect(static_cast<std::size_t>(status.st_size));
     constexpr std::size_t PieceSize = 65536;
     std::vector<unsigned char> piece(PieceSize);
     // Nothing after the point where the outcome is settled is read: a file
