@@ -147,6 +147,7 @@ enum class MemoEdit {
     // Straight on the document, as a drag out of the memo takes its text
     // away, or as any route would that nobody thought of.
     DocumentRemoval,
+    DeleteThenDocumentRemoval,
     UndoneDelete,
     RedoneDelete,
     RedoneDocumentRemoval,
@@ -199,6 +200,8 @@ private slots:
     void memoKeepsItsWholeBoundOnEdits();
     void memoMovesDraggedTextOnlyWhereItFits_data();
     void memoMovesDraggedTextOnlyWhereItFits();
+    void memoGivesUpDraggedTextOnlyWhereItFits_data();
+    void memoGivesUpDraggedTextOnlyWhereItFits();
 
 private:
     static void Apply(TMemo* memo, MemoEdit edit, const QString& text);
@@ -342,6 +345,15 @@ void TestInputRoutes::Apply(TMemo* memo, MemoEdit edit, const QString& text)
         QVERIFY(ChooseFromContextMenu(memo, edit == MemoEdit::MenuCut ? "edit-cut" : "edit-delete",
                                       memo->cursorRect().center()));
         break;
+    case MemoEdit::DeleteThenDocumentRemoval: {
+        // Both take text away at the same place, where the document would
+        // rather make one undo step of them.
+        QTest::keyClick(memo, Qt::Key_Delete);
+        QTextCursor cursor = memo->textCursor();
+        cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+        break;
+    }
     case MemoEdit::DocumentRemoval:
     case MemoEdit::RedoneDocumentRemoval:
         memo->textCursor().removeSelectedText();
@@ -452,6 +464,9 @@ void TestInputRoutes::memoKeepsItsBoundsOnEdits_data()
         QTest::addRow("%s joining lines past the bound", name)
             << tooLongJoined << breakAt + 1 << breakAt + 2 << route << "" << tooLongJoined;
     }
+    QTest::newRow("Delete, then a join past the bound straight on the document")
+        << half + "xy\r\n" + half << breakAt + 1 << breakAt + 1 << MemoEdit::DeleteThenDocumentRemoval << ""
+        << half + "x\r\n" + half;
     QTest::newRow("undo of a join to the bound")
         << joinable << breakAt << breakAt << MemoEdit::UndoneDelete << "" << joinable;
     QTest::newRow("redo of a join to the bound")
@@ -608,6 +623,55 @@ void TestInputRoutes::memoMovesDraggedTextOnlyWhereItFits()
     } else {
         QCOMPARE(text, digits + "\r\n" + second);
     }
+}
+
+void TestInputRoutes::memoGivesUpDraggedTextOnlyWhereItFits_data()
+{
+    QTest::addColumn<QString>("firstLine");
+    QTest::addColumn<bool>("moved");
+
+    const int half = static_cast<int>(TMemo::LineCapacity) / 2;
+    QTest::newRow("joining lines to the bound") << QString(half, u'x') << true;
+    QTest::newRow("joining lines past the bound") << QString(half + 1, u'x') << false;
+}
+
+// Dragging a selection that spans a line break out of the memo, into an edit
+// box, takes it out of the memo and joins the lines around it; where they
+// would make a line past the bound the memo keeps its text.
+void TestInputRoutes::memoGivesUpDraggedTextOnlyWhereItFits()
+{
+    QFETCH(QString, firstLine);
+    QFETCH(bool, moved);
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        QSKIP("dragging needs a real display");
+
+    TMemo* memo = Form1->Memo1;
+    const QString secondLine(static_cast<int>(TMemo::LineCapacity) / 2, u'y');
+    const QString content = firstLine + "5\r\n6" + secondLine;
+    memo->SetText(content);
+    Select(memo, firstLine.size(), firstLine.size() + 3);
+    memo->ensureCursorVisible();
+    auto* target = Form1->Edit1;
+    target->setText(QString());
+
+    QWindow* window = memo->window()->windowHandle();
+    QTextCursor grabAt(memo->document());
+    grabAt.setPosition(firstLine.size());
+    const QPoint grab = memo->viewport()->mapTo(memo->window(), memo->cursorRect(grabAt).center() + QPoint(2, 0));
+    const QPoint drop = target->mapTo(memo->window(), target->rect().center());
+    QTimer::singleShot(100, [&] {
+        for (int step = 1; step <= 4; ++step)
+            QTest::mouseMove(window, grab + (drop - grab) * step / 4);
+        QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, drop);
+    });
+    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, grab);
+    QTest::mouseMove(window, grab + QPoint(QApplication::startDragDistance() + 5, 0));
+    QTest::qWait(300);
+
+    QVERIFY2(target->text().contains(u'5'), "the drag did not reach the edit box");
+    QCOMPARE(memo->Text(), moved ? firstLine + secondLine : content);
+    QVERIFY(std::size_t(memo->document()->firstBlock().length() - 1) <= TMemo::LineCapacity);
+    target->setText(QStringLiteral("10"));
 }
 
 SPORENI_TEST_MAIN(TestInputRoutes)

@@ -546,7 +546,10 @@ void TestTextPanel::hostileLoadIsShownPromptlyOrRefused_data()
     QTest::newRow("mixed breaks, one over") << QByteArray("a\n\r").repeated(lines / 2) << Refused;
 
     // Lines of 126 characters and CR LF fill the whole to two short.
-    const QByteArray shortLine = QByteArray("Spo\xF8" "en\xED ").repeated(15) + "okokok";
+    const QByteArray shortLine = QByteArray("Spo\xF8"
+                                            "en\xED ")
+                                     .repeated(15)
+        + "okokok";
     const QByteArray shortLines = (shortLine + "\r\n").repeated(lines - 1) + shortLine;
     const qint64 shortLinesLength = 128 * lines - 2;
     QTest::newRow("short lines, at the bounds") << shortLines << shortLinesLength;
@@ -565,8 +568,7 @@ void TestTextPanel::hostileLoadIsShownPromptlyOrRefused_data()
 
     QTest::newRow("1 MB of LF") << QByteArray(1 << 20, '\n') << Refused;
     QTest::newRow("16 MB of LF") << QByteArray(16 << 20, '\n') << Refused;
-    QTest::newRow("30 MB of 100-character lines")
-        << (QByteArray(99, 'x') + "\n").repeated(300000) << Refused;
+    QTest::newRow("30 MB of 100-character lines") << (QByteArray(99, 'x') + "\n").repeated(300000) << Refused;
 }
 
 // However a file is made, a press of "Zadání" shows it within a second of
@@ -576,8 +578,8 @@ void TestTextPanel::hostileLoadIsShownPromptlyOrRefused()
     QFETCH(QByteArray, file);
     QFETCH(qint64, outcome);
     const Measured measured = PressZadaniInChild(file, 60000);
-    qInfo("%s: %lld ms of processor time, peak memory %ld KB above the start", QTest::currentDataTag(),
-          measured.cpuMs, measured.growthKilobytes);
+    qInfo("%s: %lld ms of processor time, peak memory %ld KB above the start", QTest::currentDataTag(), measured.cpuMs,
+          measured.growthKilobytes);
     QVERIFY2(measured.cpuMs >= 0, "the child did not answer within a minute");
     QCOMPARE(measured.outcome, outcome);
     QVERIFY2(measured.cpuMs < 1000 * SanitizerFactor, qPrintable(QString::number(measured.cpuMs)));
