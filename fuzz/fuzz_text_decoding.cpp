@@ -1,4 +1,5 @@
 #include "core/AnsiCodePageTable.h"
+#include "core/LineBreaks.h"
 #include "core/TextDecoding.h"
 #include "core/Utf.h"
 
@@ -7,25 +8,6 @@
 #include <span>
 #include <string_view>
 #include <vector>
-
-namespace {
-
-// What every decoded text must look like: no NUL, and every CR directly
-// followed by an LF and every LF directly preceded by a CR.
-bool IsPanelText(const std::u16string& text)
-{
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == u'\0')
-            return false;
-        if (text[i] == u'\r' && (i + 1 == text.size() || text[i + 1] != u'\n'))
-            return false;
-        if (text[i] == u'\n' && (i == 0 || text[i - 1] != u'\r'))
-            return false;
-    }
-    return true;
-}
-
-} // namespace
 
 // The file's bytes in every ANSI code page: no crash, no sanitizer report, a
 // text the panel can show, and strict UTF-8 that only ever accepts what
@@ -36,9 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::span<const unsigned char> bytes(data, size);
     for (const AnsiCodePageTable& table : tables) {
         const std::u16string text = DecodeTextFile(bytes, table);
-        if (!IsPanelText(text) || text.size() > 2 * size)
-            __builtin_trap();
-        if (NormaliseLineBreaks(text) != text)
+        // A text the panel can show: no NUL, and every line break CR LF.
+        if (text.find(u'\0') != std::u16string::npos || !HasOnlyCrLfBreaks(text) || text.size() > 2 * size)
             __builtin_trap();
     }
     const std::string_view utf8(reinterpret_cast<const char*>(data), size);

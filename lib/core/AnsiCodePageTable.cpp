@@ -91,26 +91,3 @@ AnsiCodePageTable::AnsiCodePageTable(int codePage)
         }
     }
 }
-
-std::u16string AnsiCodePageTable::Decode(std::span<const unsigned char> bytes) const
-{
-    std::u16string text;
-    text.resize(bytes.size());
-    std::size_t length = 0;
-    const std::size_t count = bytes.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        const unsigned char byte = bytes[i];
-        const unsigned row = leadIndex_[byte];
-        if (row != 0 && i + 1 < count) {
-            const char16_t unit = doubleByte_[(row - 1) * 256 + bytes[i + 1]];
-            if (unit != 0) {
-                text[length++] = unit;
-                ++i;
-                continue;
-            }
-        }
-        text[length++] = singleByte_[byte];
-    }
-    text.resize(length);
-    return text;
-}

@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstddef>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -25,7 +24,15 @@ public:
     bool Available() const { return available_; }
     bool IsLeadByte(unsigned char byte) const { return leadIndex_[byte] != 0; }
 
-    std::u16string Decode(std::span<const unsigned char> bytes) const;
+    // The unit of `byte` read on its own.
+    char16_t Single(unsigned char byte) const { return singleByte_[byte]; }
+    // The unit of a double-byte pair; 0 where `lead` is no lead byte or the
+    // code page leaves the pair undefined.
+    char16_t Pair(unsigned char lead, unsigned char trail) const
+    {
+        const unsigned row = leadIndex_[lead];
+        return row == 0 ? char16_t{0} : doubleByte_[(row - 1) * 256 + trail];
+    }
 
 private:
     bool available_ = false;

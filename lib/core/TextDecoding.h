@@ -1,18 +1,80 @@
 #pragma once
 
+#include "core/LineBreaks.h"
+#include "core/Utf.h"
+
+#include <cstddef>
+#include <limits>
 #include <span>
 #include <string>
-#include <string_view>
 
 class AnsiCodePageTable;
 
-// The text of a file's bytes as a memo shows it. The byte-order mark, tested
-// in the order UTF-8, UTF-16 LE, UTF-16 BE, chooses the encoding and is
-// skipped; without one the bytes are read in the ANSI code page. UTF-8 is strict:
-// one invalid sequence gives an empty text. The text ends at its first NUL,
-// and every lone CR and lone LF becomes CR LF.
-std::u16string DecodeTextFile(std::span<const unsigned char> bytes, const AnsiCodePageTable& ansiCodePage);
+// What a text may hold once decoded with CR LF line breaks: UTF-16 code units
+// in all (a break counts two), units on one line (its break not counted),
+// and lines.
+struct TextCapacity {
+    std::size_t total = std::numeric_limits<std::size_t>::max();
+    std::size_t line = std::numeric_limits<std::size_t>::max();
+    std::size_t lines = std::numeric_limits<std::size_t>::max();
+};
 
-// Makes every line break CR LF: CR LF stays, a lone CR or LF becomes CR LF, so
-// LF CR gives two breaks.
-std::u16string NormaliseLineBreaks(std::u16string text);
+// Turns the bytes of a text file into the text a memo shows, as the bytes
+// arrive in pieces of any size. The byte-order mark, tested in the order
+// UTF-8, UTF-16 LE, UTF-16 BE, chooses the encoding and is skipped; without
+// one the bytes are read in the ANSI code page. UTF-8 is strict: one invalid
+// sequence gives an empty text. The text ends at its first NUL, and every
+// lone CR and lone LF becomes CR LF. The outcome is settled by whichever
+// comes first of the NUL, an invalid UTF-8 sequence and the unit that takes
+// the text past `capacity`; bytes after that are not looked at, so a reader
+// may stop reading there.
+class TextDecoder {
+public:
+    explicit TextDecoder(const AnsiCodePageTable& ansiCodePage, TextCapacity capacity = {});
+
+    // Room for a text of about `units`, as a file's size suggests; a hint
+    // only, never taken beyond the capacity.
+    void Expect(std::size_t units);
+
+    // Takes the next bytes; false once the outcome is settled.
+    bool Feed(std::span<const unsigned char> bytes);
+    bool Settled() const { return state_ != State::Open; }
+
+    // The text, once the last byte has been fed. EInvalidOperation "Text
+    // exceeds memo capacity" when the text outgrew the capacity.
+    std::u16string Finish();
+
+private:
+    enum class Encoding { Undecided, Utf8, Utf16LittleEndian, Utf16BigEndian, Ansi };
+    enum class State { Open, Ended, InvalidUtf8, Overflowed };
+
+    void Decide(bool atEnd);
+    void FeedDecided(const unsigned char* bytes, std::size_t count);
+    void FeedUtf8(const unsigned char* bytes, std::size_t count);
+    void FeedUtf16(const unsigned char* bytes, std::size_t count);
+    void FeedAnsi(const unsigned char* bytes, std::size_t count);
+    void Put(char16_t unit);
+
+    const AnsiCodePageTable& ansiCodePage_;
+    TextCapacity capacity_;
+    Encoding encoding_ = Encoding::Undecided;
+    State state_ = State::Open;
+    std::u16string text_;
+    std::size_t line_ = 0;
+    std::size_t lines_ = 1;
+    LineBreakNormaliser lineBreaks_;
+
+    // The first bytes, until they are enough to choose the encoding.
+    unsigned char head_[3] = {};
+    std::size_t headSize_ = 0;
+
+    Utf8Decoder utf8_;
+    bool haveHalf_ = false;
+    unsigned char half_ = 0;
+    bool haveLead_ = false;
+    unsigned char lead_ = 0;
+};
+
+// The text of a whole file's bytes (see TextDecoder).
+std::u16string DecodeTextFile(std::span<const unsigned char> bytes, const AnsiCodePageTable& ansiCodePage,
+                              TextCapacity capacity = {});

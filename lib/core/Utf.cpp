@@ -1,46 +1,34 @@
 #include "core/Utf.h"
 
-namespace {
-
-struct Utf8Sequence {
-    char32_t codePoint = 0;
-    std::size_t length = 0; // 0: no valid sequence starts here
-};
-
-Utf8Sequence DecodeUtf8Sequence(std::string_view text, std::size_t at)
+Utf8Decoder::Step Utf8Decoder::Put(unsigned char byte)
 {
-    const auto lead = static_cast<unsigned char>(text[at]);
-    std::size_t length = 0;
-    char32_t c = 0;
-    char32_t minimum = 0;
-    if (lead < 0x80) {
-        return {lead, 1};
-    } else if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        c = lead & 0x1F;
-        minimum = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        c = lead & 0x0F;
-        minimum = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        c = lead & 0x07;
-        minimum = 0x10000;
-    } else {
-        return {};
+    if (taken_ == 0) {
+        if (byte < 0x80) {
+            codePoint_ = byte;
+            return Step::Complete;
+        }
+        if (byte < 0xC2 || byte > 0xF4)
+            return Step::Invalid;
+        length_ = byte < 0xE0 ? 2 : byte < 0xF0 ? 3 : 4;
+        codePoint_ = byte & (length_ == 2 ? 0x1F : length_ == 3 ? 0x0F : 0x07);
+        // The second byte alone rules out overlong forms, surrogates and
+        // code points above U+10FFFF.
+        lowest_ = byte == 0xE0 ? 0xA0 : byte == 0xF0 ? 0x90 : 0x80;
+        highest_ = byte == 0xED ? 0x9F : byte == 0xF4 ? 0x8F : 0xBF;
+        taken_ = 1;
+        return Step::Pending;
     }
-    if (text.size() - at < length)
-        return {};
-    for (std::size_t k = 1; k < length; ++k) {
-        const auto next = static_cast<unsigned char>(text[at + k]);
-        if ((next & 0xC0) != 0x80)
-            return {};
-        c = (c << 6) | (next & 0x3F);
+    if (byte < lowest_ || byte > highest_) {
+        taken_ = 0;
+        return Step::Invalid;
     }
-    if (c < minimum || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
-        return {};
-    return {c, length};
+    lowest_ = 0x80;
+    highest_ = 0xBF;
+    codePoint_ = (codePoint_ << 6) | (byte & 0x3F);
+    if (++taken_ < length_)
+        return Step::Pending;
+    taken_ = 0;
+    return Step::Complete;
 }
 
 void AppendUtf16(std::u16string& out, char32_t c)
@@ -53,8 +41,6 @@ void AppendUtf16(std::u16string& out, char32_t c)
         out += static_cast<char16_t>(c);
     }
 }
-
-} // namespace
 
 std::string Utf16ToUtf8(std::u16string_view text)
 {
@@ -91,48 +77,41 @@ std::u16string Utf8ToUtf16(std::string_view text)
 {
     std::u16string out;
     out.reserve(text.size());
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const Utf8Sequence sequence = DecodeUtf8Sequence(text, i);
-        if (sequence.length == 0) {
-            out += u'\uFFFD';
-            ++i;
-            continue;
+    Utf8Decoder decoder;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const int pending = decoder.Pending();
+        switch (decoder.Put(static_cast<unsigned char>(text[i]))) {
+        case Utf8Decoder::Step::Pending:
+            break;
+        case Utf8Decoder::Step::Complete:
+            AppendUtf16(out, decoder.CodePoint());
+            break;
+        case Utf8Decoder::Step::Invalid:
+            // The bytes of the broken sequence, each on its own; the byte
+            // that broke it is read again as a start of its own.
+            out.append(static_cast<std::size_t>(pending == 0 ? 1 : pending), u'\uFFFD');
+            if (pending != 0)
+                --i;
+            break;
         }
-        AppendUtf16(out, sequence.codePoint);
-        i += sequence.length;
     }
+    out.append(static_cast<std::size_t>(decoder.Pending()), u'\uFFFD');
     return out;
 }
 
 std::optional<std::u16string> StrictUtf8ToUtf16(std::string_view text)
 {
-    // Never longer than the bytes; written in place rather than appended, as
-    // whole files of many megabytes come through here.
-    std::u16string out(text.size(), u'\0');
-    char16_t* const begin = out.data();
-    char16_t* next = begin;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        if (byte < 0x80) {
-            *next++ = byte;
-            ++i;
-            continue;
-        }
-        const Utf8Sequence sequence = DecodeUtf8Sequence(text, i);
-        if (sequence.length == 0)
+    std::u16string out;
+    out.reserve(text.size());
+    Utf8Decoder decoder;
+    for (const char byte : text) {
+        const Utf8Decoder::Step step = decoder.Put(static_cast<unsigned char>(byte));
+        if (step == Utf8Decoder::Step::Invalid)
             return std::nullopt;
-        char32_t c = sequence.codePoint;
-        if (c >= 0x10000) {
-            c -= 0x10000;
-            *next++ = static_cast<char16_t>(0xD800 + (c >> 10));
-            *next++ = static_cast<char16_t>(0xDC00 + (c & 0x3FF));
-        } else {
-            *next++ = static_cast<char16_t>(c);
-        }
-        i += sequence.length;
+        if (step == Utf8Decoder::Step::Complete)
+            AppendUtf16(out, decoder.CodePoint());
     }
-    out.resize(static_cast<std::size_t>(next - begin));
+    if (decoder.Pending() != 0)
+        return std::nullopt;
     return out;
 }

@@ -1,5 +1,8 @@
 #include "gui/ErrorBox.h"
 
+#include "core/LineBreaks.h"
+#include "gui/QtText.h"
+
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLayout>
@@ -19,18 +22,21 @@ constexpr int AssumedFrameHeight = 8 + 32;
 // included, at most `characters` in.
 qsizetype HeadEnd(const QString& text, int characters, int lines)
 {
+    const std::u16string_view view = U16View(text);
     qsizetype end = std::min<qsizetype>(characters, text.size());
     int breaks = 0;
     for (qsizetype at = 0; at < end; ++at) {
-        if (text[at] == u'\n' || (text[at] == u'\r' && (at + 1 >= text.size() || text[at + 1] != u'\n'))) {
-            if (++breaks == lines) {
-                end = at + 1;
-                break;
-            }
+        const auto length = static_cast<qsizetype>(LineBreakLength(view, static_cast<std::size_t>(at)));
+        if (length == 0 || at + length > end)
+            continue;
+        if (++breaks == lines) {
+            end = at + length;
+            break;
         }
+        at += length - 1;
     }
     if (end > 0 && end < text.size()
-        && (text[end - 1].isHighSurrogate() || (text[end - 1] == u'\r' && text[end] == u'\n')))
+        && (text[end - 1].isHighSurrogate() || LineBreakLength(view, static_cast<std::size_t>(end - 1)) == 2))
         --end;
     return end;
 }
@@ -42,8 +48,9 @@ qsizetype TailStart(const QString& text, int characters, int lines)
 {
     qsizetype start = std::max<qsizetype>(0, text.size() - characters);
     int breaks = 0;
+    const std::u16string_view view = U16View(text);
     for (qsizetype at = text.size() - 1; at >= start; --at) {
-        if (text[at] == u'\r' || (text[at] == u'\n' && (at == 0 || text[at - 1] != u'\r'))) {
+        if (LineBreakLength(view, static_cast<std::size_t>(at)) != 0) {
             if (++breaks == lines) {
                 start = at;
                 break;
@@ -51,7 +58,7 @@ qsizetype TailStart(const QString& text, int characters, int lines)
         }
     }
     if (start > 0 && start < text.size()
-        && (text[start].isLowSurrogate() || (text[start - 1] == u'\r' && text[start] == u'\n')))
+        && (text[start].isLowSurrogate() || LineBreakLength(view, static_cast<std::size_t>(start - 1)) == 2))
         ++start;
     return start;
 }
@@ -79,13 +86,9 @@ QString Breakable(const QString& text)
     return breakable;
 }
 
-int LineCount(const QString& text)
+std::size_t LineCount(const QString& text)
 {
-    int lines = 1;
-    for (qsizetype at = 0; at < text.size(); ++at)
-        if (text[at] == u'\n' || (text[at] == u'\r' && (at + 1 >= text.size() || text[at + 1] != u'\n')))
-            ++lines;
-    return lines;
+    return CountLineBreaks(U16View(text)) + 1;
 }
 
 } // namespace
@@ -105,7 +108,7 @@ ErrorBox::ErrorBox(const QString& title, const QString& message, QWidget* owner)
 
 QString ErrorBox::Shortened(const QString& message, int characters, int lines)
 {
-    if (message.size() <= characters && LineCount(message) <= lines)
+    if (message.size() <= characters && LineCount(message) <= static_cast<std::size_t>(lines))
         return message;
     // A head and a tail of at least a line each.
     lines = std::max(lines, 2);

@@ -1,6 +1,8 @@
 #include "gui/TMemo.h"
 
+#include "core/LineBreaks.h"
 #include "core/TextFile.h"
+#include "gui/AccessibleMemo.h"
 #include "gui/LocaleCodePage.h"
 #include "gui/QtText.h"
 
@@ -8,6 +10,7 @@
 #include <QDropEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -28,22 +31,28 @@ struct InsertedLines {
     std::size_t characters = 0;
 };
 
-bool IsParagraphBreak(QChar c)
+// Besides the line breaks of the text, Qt's own separators of paragraphs.
+std::size_t ParagraphBreakLength(std::u16string_view text, std::size_t at)
 {
-    return c == u'\n' || c == u'\r' || c == QChar::ParagraphSeparator || c == QChar(0xFDD0) || c == QChar(0xFDD1);
+    const char16_t c = text[at];
+    if (c == QChar::ParagraphSeparator || c == 0xFDD0 || c == 0xFDD1)
+        return 1;
+    return LineBreakLength(text, at);
 }
 
-InsertedLines MeasureLines(QStringView text)
+InsertedLines MeasureLines(QStringView inserted)
 {
+    const std::u16string_view text(reinterpret_cast<const char16_t*>(inserted.utf16()),
+                                   static_cast<std::size_t>(inserted.size()));
     InsertedLines lines;
     std::size_t current = 0;
-    for (qsizetype at = 0; at < text.size(); ++at) {
-        if (!IsParagraphBreak(text[at])) {
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const std::size_t length = ParagraphBreakLength(text, at);
+        if (length == 0) {
             ++current;
             continue;
         }
-        if (text[at] == u'\r' && at + 1 < text.size() && text[at + 1] == u'\n')
-            ++at;
+        at += length - 1;
         if (lines.breaks == 0)
             lines.first = current;
         else
@@ -60,13 +69,13 @@ InsertedLines MeasureLines(QStringView text)
     return lines;
 }
 
-// Whether `lines` fit between `before` characters of the line it goes into and
-// `after` of the line it ends in.
-bool FitsLines(std::size_t before, const InsertedLines& lines, std::size_t after, std::size_t lineLimit)
+// The longest line that `lines` make between `before` characters of the line
+// they go into and `after` of the line they end in.
+std::size_t Longest(std::size_t before, const InsertedLines& lines, std::size_t after)
 {
     if (lines.breaks == 0)
-        return before + lines.first + after <= lineLimit;
-    return before + lines.first <= lineLimit && lines.longestInner <= lineLimit && lines.last + after <= lineLimit;
+        return before + lines.first + after;
+    return std::max({before + lines.first, lines.longestInner, lines.last + after});
 }
 
 std::size_t LineLength(const QTextBlock& block)
@@ -81,7 +90,7 @@ void TMemoLines::LoadFromFile(const std::string& fileName)
     if (!ansiCodePage_)
         ansiCodePage_.emplace(SystemAnsiCodePage());
     // The load raises the capacity error itself, before anything changes.
-    const std::u16string text = LoadTextFile(fileName, *ansiCodePage_, {TMemo::Capacity, TMemo::LineCapacity});
+    const std::u16string text = LoadTextFile(fileName, *ansiCodePage_, TMemo::Bounds);
     if (!memo_.HasText(text))
         memo_.ReplaceText(text);
 }
@@ -92,6 +101,10 @@ TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent), lines_(*this)
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setTabChangesFocus(true);
+    // An assistive tool edits through the same bounded path as the user.
+    QAccessible::installFactory(AccessibleMemo::Create);
+    connect(document(), &QTextDocument::contentsChange, this, &TMemo::OnContentsChange);
+    Accept();
 }
 
 QString TMemo::Text() const
@@ -136,7 +149,10 @@ void TMemo::ReplaceText(std::u16string_view text)
     // The document copies the characters into its own storage and takes CR LF
     // as one paragraph break, so the text needs neither a QString copy nor a
     // change of its line breaks first.
+    unchecked_ = true;
     setPlainText(RawQString(text));
+    unchecked_ = false;
+    Accept();
     setTextCursor(QTextCursor(document()));
     verticalScrollBar()->setValue(0);
     horizontalScrollBar()->setValue(0);
@@ -150,6 +166,21 @@ std::size_t TMemo::Length() const
     return static_cast<std::size_t>(doc->characterCount() - 1) + static_cast<std::size_t>(doc->blockCount() - 1);
 }
 
+void TMemo::Accept()
+{
+    acceptedLength_ = Length();
+    acceptedLines_ = static_cast<std::size_t>(document()->blockCount());
+}
+
+bool TMemo::Allows(const Change& change)
+{
+    if (change.length > std::max(Capacity, change.oldLength))
+        return false;
+    if (change.lines > std::max(LineCountCapacity, change.oldLines))
+        return false;
+    return change.onlyShortens || change.longestTouched <= LineCapacity;
+}
+
 TMemo::Span TMemo::SpanOf(int from, int to) const
 {
     const QTextDocument* doc = document();
@@ -161,40 +192,98 @@ TMemo::Span TMemo::SpanOf(int from, int to) const
     span.last = doc->findBlock(span.to);
     span.before = static_cast<std::size_t>(span.from - span.first.position());
     span.after = LineLength(span.last) - static_cast<std::size_t>(span.to - span.last.position());
-    span.lineLimit = std::max({LineCapacity, LineLength(span.first), LineLength(span.last)});
     return span;
 }
 
 bool TMemo::CanReplace(int from, int to, QStringView inserted) const
 {
     const Span span = SpanOf(from, to);
-    const std::size_t removed = static_cast<std::size_t>(span.to - span.from)
-        + static_cast<std::size_t>(span.last.blockNumber() - span.first.blockNumber());
+    const auto joined = static_cast<std::size_t>(span.last.blockNumber() - span.first.blockNumber());
+    // A paragraph separator is one position in the document, CR LF two units.
+    const std::size_t removed = static_cast<std::size_t>(span.to - span.from) + joined;
     const InsertedLines lines = MeasureLines(inserted);
 
-    const std::size_t length = Length();
-    if (length - removed + lines.characters + 2 * lines.breaks > std::max(Capacity, length))
+    Change change;
+    change.oldLength = Length();
+    change.oldLines = static_cast<std::size_t>(document()->blockCount());
+    change.length = change.oldLength - removed + lines.characters + 2 * lines.breaks;
+    change.lines = change.oldLines - joined + lines.breaks;
+    change.longestTouched = Longest(span.before, lines, span.after);
+    change.onlyShortens = inserted.isEmpty() && joined == 0;
+    return Allows(change);
+}
+
+bool TMemo::Replace(int from, int to, const QString& inserted)
+{
+    if (isReadOnly() || !CanReplace(from, to, inserted)) {
+        QApplication::beep();
         return false;
-    return FitsLines(span.before, lines, span.after, span.lineLimit);
+    }
+    const Span span = SpanOf(from, to);
+    QTextCursor cursor(document());
+    cursor.setPosition(span.from);
+    cursor.setPosition(span.to, QTextCursor::KeepAnchor);
+    cursor.insertText(inserted);
+    return true;
 }
 
 bool TMemo::CanMoveSelectionTo(int position, QStringView moved) const
 {
-    // A move within the memo keeps the length; the selection's first and last
-    // lines join, and the text goes into that joined line or into another.
+    // A move within the memo keeps the length and the number of lines; the
+    // selection's first and last lines join, and the text goes into that
+    // joined line or into another.
     const QTextCursor cursor = textCursor();
     const Span span = SpanOf(cursor.selectionStart(), cursor.selectionEnd());
     const InsertedLines lines = MeasureLines(moved);
 
+    Change change;
+    change.length = change.oldLength = Length();
+    change.lines = change.oldLines = static_cast<std::size_t>(document()->blockCount());
     const QTextBlock target = document()->findBlock(position);
-    if (target.blockNumber() < span.first.blockNumber() || target.blockNumber() > span.last.blockNumber())
-        return span.before + span.after <= span.lineLimit && CanReplace(position, position, moved);
-    std::size_t offset = span.before;
-    if (position < span.from)
-        offset = static_cast<std::size_t>(position - span.first.position());
-    else if (position > span.to)
-        offset = span.before + static_cast<std::size_t>(position - span.to);
-    return FitsLines(offset, lines, span.before + span.after - offset, span.lineLimit);
+    if (target.blockNumber() < span.first.blockNumber() || target.blockNumber() > span.last.blockNumber()) {
+        const Span at = SpanOf(position, position);
+        change.longestTouched = std::max(span.before + span.after, Longest(at.before, lines, at.after));
+    } else {
+        std::size_t offset = span.before;
+        if (position < span.from)
+            offset = static_cast<std::size_t>(position - span.first.position());
+        else if (position > span.to)
+            offset = span.before + static_cast<std::size_t>(position - span.to);
+        change.longestTouched = Longest(offset, lines, span.before + span.after - offset);
+    }
+    return Allows(change);
+}
+
+void TMemo::OnContentsChange(int position, int removed, int added)
+{
+    if (unchecked_)
+        return;
+    Change change;
+    change.length = Length();
+    change.lines = static_cast<std::size_t>(document()->blockCount());
+    change.oldLength = acceptedLength_;
+    change.oldLines = acceptedLines_;
+    change.onlyShortens = added == 0 && change.lines == change.oldLines;
+    const QTextBlock last = document()->findBlock(position + added);
+    for (QTextBlock block = document()->findBlock(position); block.isValid(); block = block.next()) {
+        change.longestTouched = std::max(change.longestTouched, LineLength(block));
+        if (block == last)
+            break;
+    }
+    if (Allows(change)) {
+        Accept();
+        return;
+    }
+    // The document lets a change be undone from within its own notice: the
+    // layout then hears only of what is left, so the refused text is never
+    // laid out. Undo steps are whole edits, so this takes back exactly the
+    // refused one, which stays for redo, where it is refused again.
+    unchecked_ = true;
+    document()->undo();
+    unchecked_ = false;
+    Accept();
+    QApplication::beep();
+    Q_UNUSED(removed);
 }
 
 bool TMemo::canInsertFromMimeData(const QMimeData* source) const
@@ -310,4 +399,38 @@ void TMemo::dropEvent(QDropEvent* event)
         }
     }
     QPlainTextEdit::dropEvent(event);
+}
+
+void TMemo::contextMenuEvent(QContextMenuEvent* event)
+{
+    QMenu* menu = createStandardContextMenu(event->pos());
+    // Cut and Delete take the selection out at once, which can join two
+    // lines past the bound; their own actions check it first, so that such
+    // a join is never laid out.
+    for (QAction* standard : menu->actions()) {
+        const bool cut = standard->objectName() == QLatin1String("edit-cut");
+        if (!cut && standard->objectName() != QLatin1String("edit-delete"))
+            continue;
+        auto* checked = new QAction(standard->icon(), standard->text(), menu);
+        checked->setObjectName(standard->objectName());
+        checked->setEnabled(standard->isEnabled());
+        connect(checked, &QAction::triggered, this, [this, cut] {
+            const QTextCursor cursor = textCursor();
+            if (!CanReplace(cursor.selectionStart(), cursor.selectionEnd(), QString())) {
+                QApplication::beep();
+                return;
+            }
+            if (cut) {
+                this->cut();
+            } else {
+                QTextCursor removing = textCursor();
+                removing.removeSelectedText();
+                setTextCursor(removing);
+            }
+        });
+        menu->insertAction(standard, checked);
+        menu->removeAction(standard);
+    }
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/AnsiCodePageTable.h"
+#include "core/TextDecoding.h"
 
 #include <QPlainTextEdit>
 #include <QTextBlock>
@@ -34,20 +35,33 @@ private:
 };
 
 // A multi-line edit: word wrap, no scroll bars, editable; Tab moves the focus
-// on instead of inserting a tab. What the user types, pastes or drops is held
-// to the same bounds as a load: an edit that would take a line or the whole
-// past them is refused as a whole, with a beep, and nothing of it is inserted.
+// on instead of inserting a tab. Its content is held to the bounds of
+// Capacity(), the same as a load's, whatever changes it: an edit that would
+// take the whole, the number of lines or a line past them is refused as a
+// whole, with a beep, and leaves the content as it was.
+//
+// Every change of the document, by any route (keys, paste, drop, the context
+// menu, a drag out, undo and redo, input methods, the accessibility bus), is
+// checked once it is made, in OnContentsChange, and undone there when it
+// passes the bounds. The routes that can insert much (paste, drop, keys,
+// input methods, the accessibility bus) and the menu's Cut and Delete are
+// also checked by the same rule before they change anything, so that a huge
+// insertion is never laid out at all.
 class TMemo : public QPlainTextEdit {
     Q_OBJECT
 public:
-    // What the memo holds, in UTF-16 code units with CR LF counted as two.
-    // The bounds keep the window responsive rather than reach Qt's own limit:
-    // 20 million characters in short lines load in about a second, but the
-    // word wrap of a line without break opportunities takes time that grows
-    // with the square of its length (over a second at 100,000 characters, over
-    // a minute at a million), and the window is frozen meanwhile.
-    static constexpr std::size_t Capacity = std::size_t{32} * 1024 * 1024;
-    static constexpr std::size_t LineCapacity = std::size_t{64} * 1024;
+    // What the memo can show promptly, in UTF-16 code units with CR LF
+    // counted as two. Qt spends about 440 bytes and 5 us of layout on every
+    // line, and word-wraps a line without break opportunities in time that
+    // grows faster than its length; characters in lines of ordinary length
+    // cost about 4 bytes each. At these bounds a load shows its text within
+    // half a second of processor time and about 70 MB, and an edit of the
+    // longest line is laid out again well within a tenth of a second
+    // (bench/bench_text_panel_load, tests/gui/tst_text_panel).
+    static constexpr std::size_t Capacity = std::size_t{8} * 1024 * 1024;
+    static constexpr std::size_t LineCapacity = std::size_t{16} * 1024;
+    static constexpr std::size_t LineCountCapacity = std::size_t{64} * 1024;
+    static constexpr TextCapacity Bounds{Capacity, LineCapacity, LineCountCapacity};
 
     explicit TMemo(QWidget* parent = nullptr);
 
@@ -55,6 +69,7 @@ public:
 
     // The content with CR LF between lines.
     QString Text() const;
+    // Sets the content as the program does, not held to the bounds.
     void SetText(const QString& text);
 
     // Whether `text` (lines separated by CR LF) is exactly the content, the
@@ -70,8 +85,13 @@ public:
 
     // Whether replacing the document positions [from, to) by `inserted` keeps
     // the content within the bounds, or at least makes neither the whole nor
-    // any line it touches longer than they already are.
+    // the number of lines larger than they already are, and makes no line it
+    // touches longer than LineCapacity unless it only shortens a line.
     bool CanReplace(int from, int to, QStringView inserted) const;
+
+    // The user's edit of document positions [from, to): made when
+    // CanReplace allows it, refused with a beep otherwise.
+    bool Replace(int from, int to, const QString& inserted);
 
 protected:
     bool canInsertFromMimeData(const QMimeData* source) const override;
@@ -79,8 +99,22 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    // A content after an edit, measured against the one before it.
+    struct Change {
+        std::size_t length = 0;
+        std::size_t lines = 0;
+        std::size_t oldLength = 0;
+        std::size_t oldLines = 0;
+        // The longest line the edit leaves where it changed the content.
+        std::size_t longestTouched = 0;
+        // Only characters within one line removed.
+        bool onlyShortens = false;
+    };
+    static bool Allows(const Change& change);
+
     // Document positions [from, to), their first and last lines, and how
     // much of those lines lies before and after them.
     struct Span {
@@ -90,8 +124,6 @@ private:
         QTextBlock last;
         std::size_t before = 0;
         std::size_t after = 0;
-        // LineCapacity, or more where a line the span touches is longer already.
-        std::size_t lineLimit = 0;
     };
     Span SpanOf(int from, int to) const;
 
@@ -105,5 +137,14 @@ private:
     std::optional<Edit> EditOfKey(const QKeyEvent* event) const;
     bool CanMoveSelectionTo(int position, QStringView moved) const;
 
+    void OnContentsChange(int position, int removed, int added);
+    void Accept();
+
     TMemoLines lines_;
+    // The content as last accepted, which a refused change returns to.
+    std::size_t acceptedLength_ = 0;
+    std::size_t acceptedLines_ = 1;
+    // Set while the program itself replaces the content, or while a refused
+    // change is being undone.
+    bool unchecked_ = false;
 };

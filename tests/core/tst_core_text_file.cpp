@@ -102,8 +102,8 @@ private slots:
     void readsFileWhoseSizeIsUnknown();
     void loadReadsNoFurtherThanTheTextReaches_data();
     void loadReadsNoFurtherThanTheTextReaches();
-    void loadAgreesWithDecodingTheWholeFile_data();
-    void loadAgreesWithDecodingTheWholeFile();
+    void piecesChangeNothing_data();
+    void piecesChangeNothing();
     void noTrailByteIsNulOrLineBreak_data();
     void noTrailByteIsNulOrLineBreak();
     void hostileFileLoadsInBoundedTimeAndMemory_data();
@@ -183,8 +183,11 @@ void TestTextFile::decodeTextFile_data()
     QTest::newRow("NUL first") << QByteArray("\0abc", 4) << 1252 << "";
     QTest::newRow("NUL in UTF-16 text") << Hex("fffe610000006200") << 1252 << "a";
     QTest::newRow("NUL right after a lone CR") << QByteArray("a\r\0b", 4) << 1252 << "a\r\n";
-    QTest::newRow("NUL after invalid UTF-8 changes nothing")
-        << utf8Mark + QByteArray("a\0", 2) + Hex("ff") << 1252 << "";
+    QTest::newRow("invalid UTF-8 before a NUL empties the text")
+        << utf8Mark + QByteArray("a", 1) + Hex("ff") + QByteArray("\0b", 2) << 1252 << "";
+    // The text has ended, and a file may be endless after its NUL.
+    QTest::newRow("invalid UTF-8 after a NUL is never reached")
+        << utf8Mark + QByteArray("a\0", 2) + Hex("ff") << 1252 << "a";
 
     QTest::newRow("1252 undefined bytes keep their value")
         << Hex("818d8f909d80") << 1252 << FromU16(u"\u0081\u008D\u008F\u0090\u009D\u20AC");
@@ -412,6 +415,18 @@ namespace {
 const QString CapacityError = QStringLiteral("#capacity");
 const QString OpenError = QStringLiteral("#open");
 
+// The text of the whole bytes, or CapacityError.
+QString DecodeOutcome(const QByteArray& bytes, int codePage, TextCapacity capacity)
+{
+    try {
+        const auto* data = reinterpret_cast<const unsigned char*>(bytes.constData());
+        return QString::fromStdU16String(
+            DecodeTextFile(std::span(data, static_cast<std::size_t>(bytes.size())), Table(codePage), capacity));
+    } catch (const EInvalidOperation&) {
+        return CapacityError;
+    }
+}
+
 // The text, or CapacityError / OpenError.
 QString LoadOutcome(const std::string& name, int codePage, TextCapacity capacity)
 {
@@ -425,16 +440,6 @@ QString LoadOutcome(const std::string& name, int codePage, TextCapacity capacity
     }
 }
 
-bool Fits(const QString& text, TextCapacity capacity)
-{
-    if (std::size_t(text.size()) > capacity.total)
-        return false;
-    for (const QString& line : text.split(QStringLiteral("\r\n")))
-        if (std::size_t(line.size()) > capacity.line)
-            return false;
-    return true;
-}
-
 } // namespace
 
 void TestTextFile::loadReadsNoFurtherThanTheTextReaches_data()
@@ -443,43 +448,61 @@ void TestTextFile::loadReadsNoFurtherThanTheTextReaches_data()
     QTest::addColumn<int>("codePage");
     QTest::addColumn<int>("total");
     QTest::addColumn<int>("line");
+    QTest::addColumn<int>("lines");
     QTest::addColumn<QString>("outcome");
 
     const QByteArray utf8Mark = Hex("efbbbf");
     const QByteArray x10(10, 'x');
-    QTest::newRow("line at its capacity") << x10 << 1252 << 100 << 10 << QString(x10);
-    QTest::newRow("line one over") << x10 + "x" << 1252 << 100 << 10 << CapacityError;
-    QTest::newRow("line over, then a NUL") << x10 + "x" + QByteArray(1, '\0') << 1252 << 100 << 10 << CapacityError;
+    QTest::newRow("line at its capacity") << x10 << 1252 << 100 << 10 << 1000 << QString(x10);
+    QTest::newRow("line one over") << x10 + "x" << 1252 << 100 << 10 << 1000 << CapacityError;
+    QTest::newRow("line over, then a NUL")
+        << x10 + "x" + QByteArray(1, '\0') << 1252 << 100 << 10 << 1000 << CapacityError;
     QTest::newRow("NUL before the line gets too long")
-        << QByteArray(5, 'x') + QByteArray(1, '\0') + QByteArray(100, 'x') << 1252 << 100 << 10 << "xxxxx";
+        << QByteArray(5, 'x') + QByteArray(1, '\0') + QByteArray(100, 'x') << 1252 << 100 << 10 << 1000 << "xxxxx";
     QTest::newRow("lone LF counts as CR LF")
-        << QByteArray(10, '\n') << 1252 << 20 << 10 << QString("\r\n").repeated(10);
-    QTest::newRow("lone LF over in all once it is CR LF") << QByteArray(11, '\n') << 1252 << 21 << 10 << CapacityError;
-    QTest::newRow("CR LF counts as two") << QByteArray("\r\n").repeated(10) << 1252 << 20 << 10
+        << QByteArray(10, '\n') << 1252 << 20 << 10 << 1000 << QString("\r\n").repeated(10);
+    QTest::newRow("lone LF over in all once it is CR LF")
+        << QByteArray(11, '\n') << 1252 << 21 << 10 << 1000 << CapacityError;
+    QTest::newRow("CR LF counts as two") << QByteArray("\r\n").repeated(10) << 1252 << 20 << 10 << 1000
                                          << QString("\r\n").repeated(10);
-    QTest::newRow("LF CR is two breaks") << QByteArray("a\n\rb") << 1252 << 6 << 10 << "a\r\n\r\nb";
-    QTest::newRow("LF CR is two breaks, one over") << QByteArray("a\n\rb") << 1252 << 5 << 10 << CapacityError;
-    QTest::newRow("lone CR ends the line") << x10 + "\r" + x10 << 1252 << 100 << 10 << QString(x10 + "\r\n" + x10);
+    QTest::newRow("LF CR is two breaks") << QByteArray("a\n\rb") << 1252 << 6 << 10 << 1000 << "a\r\n\r\nb";
+    QTest::newRow("LF CR is two breaks, one over") << QByteArray("a\n\rb") << 1252 << 5 << 10 << 1000 << CapacityError;
+    QTest::newRow("lone CR ends the line")
+        << x10 + "\r" + x10 << 1252 << 100 << 10 << 1000 << QString(x10 + "\r\n" + x10);
     QTest::newRow("UTF-8: a line counts characters, not bytes")
-        << utf8Mark + QString("č").repeated(10).toUtf8() << 1252 << 100 << 10 << QString("č").repeated(10);
+        << utf8Mark + QString("č").repeated(10).toUtf8() << 1252 << 100 << 10 << 1000 << QString("č").repeated(10);
     QTest::newRow("UTF-8: beyond the BMP a character is two units")
-        << utf8Mark + Hex("f09f9880").repeated(6) << 1252 << 100 << 11 << CapacityError;
+        << utf8Mark + Hex("f09f9880").repeated(6) << 1252 << 100 << 11 << 1000 << CapacityError;
     QTest::newRow("UTF-8: nothing after the overflow is read")
-        << utf8Mark + x10 + "x" + Hex("ff") << 1252 << 100 << 10 << CapacityError;
+        << utf8Mark + x10 + "x" + Hex("ff") << 1252 << 100 << 10 << 1000 << CapacityError;
     QTest::newRow("UTF-8: nothing after the NUL is read")
-        << utf8Mark + "ab" + QByteArray(1, '\0') + x10 + Hex("c3") << 1252 << 100 << 10 << "ab";
+        << utf8Mark + "ab" + QByteArray(1, '\0') + x10 + Hex("c3") << 1252 << 100 << 10 << 1000 << "ab";
     QTest::newRow("UTF-8: valid after the NUL")
-        << utf8Mark + "ab" + QByteArray(1, '\0') + QString("č").toUtf8() << 1252 << 100 << 10 << "ab";
-    QTest::newRow("UTF-8: NUL cutting a sequence short") << utf8Mark + "ab" + Hex("c400") << 1252 << 100 << 10 << "";
-    QTest::newRow("UTF-16: a zero byte is no NUL") << Hex("fffe41004200") << 1252 << 100 << 10 << "AB";
+        << utf8Mark + "ab" + QByteArray(1, '\0') + QString("č").toUtf8() << 1252 << 100 << 10 << 1000 << "ab";
+    QTest::newRow("UTF-8: NUL cutting a sequence short")
+        << utf8Mark + "ab" + Hex("c400") << 1252 << 100 << 10 << 1000 << "";
+    QTest::newRow("UTF-16: a zero byte is no NUL") << Hex("fffe41004200") << 1252 << 100 << 10 << 1000 << "AB";
     QTest::newRow("UTF-16: a zero unit is")
-        << Hex("fffe410000004200") + QByteArray(100, 'x') << 1252 << 100 << 10 << "A";
+        << Hex("fffe410000004200") + QByteArray(100, 'x') << 1252 << 100 << 10 << 1000 << "A";
     QTest::newRow("UTF-16 BE: line over")
-        << Hex("feff") + QByteArray("\0x", 2).repeated(11) << 1252 << 100 << 10 << CapacityError;
+        << Hex("feff") + QByteArray("\0x", 2).repeated(11) << 1252 << 100 << 10 << 1000 << CapacityError;
     QTest::newRow("932: a pair is one unit")
-        << Hex("93fa").repeated(10) << 932 << 100 << 10 << QString("日").repeated(10);
-    QTest::newRow("932: undefined pair is two units") << Hex("9876").repeated(5) << 932 << 100 << 9 << CapacityError;
-    QTest::newRow("932: NUL after a lead byte") << Hex("9300") + x10 + x10 << 932 << 100 << 10 << FromU16(u"\u0093");
+        << Hex("93fa").repeated(10) << 932 << 100 << 10 << 1000 << QString("日").repeated(10);
+    QTest::newRow("932: undefined pair is two units")
+        << Hex("9876").repeated(5) << 932 << 100 << 9 << 1000 << CapacityError;
+    QTest::newRow("932: NUL after a lead byte")
+        << Hex("9300") + x10 + x10 << 932 << 100 << 10 << 1000 << FromU16(u"\u0093");
+
+    QTest::newRow("lines at their capacity") << QByteArray("a\nb\nc") << 1252 << 100 << 10 << 3 << "a\r\nb\r\nc";
+    QTest::newRow("a final break opens one more line")
+        << QByteArray("a\nb\nc\n") << 1252 << 100 << 10 << 3 << CapacityError;
+    QTest::newRow("LF CR opens two lines") << QByteArray("a\n\rb") << 1252 << 100 << 10 << 2 << CapacityError;
+    QTest::newRow("CR LF opens one") << QByteArray("a\r\nb") << 1252 << 100 << 10 << 2 << "a\r\nb";
+    QTest::newRow("line breaks only, one over")
+        << QByteArray(1000, '\n') << 1252 << 100000 << 10 << 1000 << CapacityError;
+    QTest::newRow("UTF-16 BE: lines over") << Hex("feff000a000d") << 1252 << 100 << 10 << 2 << CapacityError;
+    QTest::newRow("UTF-8: lines at their capacity, NUL after") << utf8Mark + "a\rb" + QByteArray(1, '\0') + "\n\n"
+                                                               << 1252 << 100 << 10 << 2 << "a\r\nb";
 }
 
 void TestTextFile::loadReadsNoFurtherThanTheTextReaches()
@@ -488,12 +511,15 @@ void TestTextFile::loadReadsNoFurtherThanTheTextReaches()
     QFETCH(int, codePage);
     QFETCH(int, total);
     QFETCH(int, line);
+    QFETCH(int, lines);
     QFETCH(QString, outcome);
+    const TextCapacity capacity{std::size_t(total), std::size_t(line), std::size_t(lines)};
     WriteFile(QStringLiteral("limits.txt"), bytes);
-    QCOMPARE(LoadOutcome("limits.txt", codePage, {std::size_t(total), std::size_t(line)}), outcome);
+    QCOMPARE(LoadOutcome("limits.txt", codePage, capacity), outcome);
+    QCOMPARE(DecodeOutcome(bytes, codePage, capacity), outcome);
 }
 
-void TestTextFile::loadAgreesWithDecodingTheWholeFile_data()
+void TestTextFile::piecesChangeNothing_data()
 {
     QTest::addColumn<int>("codePage");
     QTest::addColumn<QByteArray>("mark");
@@ -506,40 +532,32 @@ void TestTextFile::loadAgreesWithDecodingTheWholeFile_data()
 
 namespace {
 
-QString WholeOutcome(const QByteArray& bytes, int codePage, TextCapacity capacity)
+// The outcome of decoding `bytes` fed in pieces of `piece` bytes, or of
+// random sizes when `piece` is 0.
+QString PieceOutcome(const QByteArray& bytes, int codePage, TextCapacity capacity, int piece, std::mt19937& random)
 {
-    const QString whole = Decode(bytes, codePage);
-    return Fits(whole, capacity) ? whole : CapacityError;
-}
-
-// UTF-8 is read character by character up to its first NUL: an invalid
-// sequence empties the text, unless the characters before it already
-// overflowed; what lies after the NUL, or after the overflow, is never read.
-QString Utf8Outcome(QByteArray bytes, TextCapacity capacity)
-{
-    const qsizetype nul = bytes.indexOf('\0', 3);
-    if (nul >= 0)
-        bytes.truncate(nul + 1);
-    qsizetype end = 3;
-    while (end < bytes.size()) {
-        const auto lead = static_cast<unsigned char>(bytes[end]);
-        end = std::min(bytes.size(), end + (lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1));
-        const QString prefix = Decode(bytes.left(end), 1252);
-        if (prefix.isEmpty() && bytes[3] != '\0')
-            return QString();
-        if (!Fits(prefix, capacity))
-            return CapacityError;
+    try {
+        TextDecoder decoder(Table(codePage), capacity);
+        const auto* data = reinterpret_cast<const unsigned char*>(bytes.constData());
+        for (qsizetype at = 0; at < bytes.size();) {
+            const qsizetype size = std::min<qsizetype>(bytes.size() - at, piece > 0 ? piece : 1 + random() % 7);
+            if (!decoder.Feed(std::span(data + at, std::size_t(size))))
+                break;
+            at += size;
+        }
+        return QString::fromStdU16String(decoder.Finish());
+    } catch (const EInvalidOperation&) {
+        return CapacityError;
     }
-    return Decode(bytes, 1252);
 }
 
 } // namespace
 
 // Random files built from the bytes that matter (NUL, CR, LF, lead and trail
-// bytes, pieces of UTF-8 sequences), read in pieces smaller and larger than
-// the file, must give what decoding the whole file and then checking the
-// capacity gives.
-void TestTextFile::loadAgreesWithDecodingTheWholeFile()
+// bytes, pieces of UTF-8 sequences) give the same outcome whether they are
+// decoded whole, byte by byte, in pieces of random sizes, or read from the
+// disk; the literal outcomes are stated by the tables above.
+void TestTextFile::piecesChangeNothing()
 {
     QFETCH(int, codePage);
     QFETCH(QByteArray, mark);
@@ -558,17 +576,21 @@ void TestTextFile::loadAgreesWithDecodingTheWholeFile()
         // Sometimes a file far longer than any capacity, read in many pieces.
         if (round % 100 == 0)
             bytes += QByteArray(200000 + int(random() % 5), char(alphabet[1 + int(random() % (alphabet.size() - 1))]));
-        const TextCapacity capacity{std::size_t(5 + random() % 40), std::size_t(1 + random() % 12)};
+        const TextCapacity capacity{std::size_t(5 + random() % 40), std::size_t(1 + random() % 12),
+                                    std::size_t(1 + random() % 6)};
         WriteFile(QStringLiteral("random.txt"), bytes);
-        const QString expected =
-            mark == Hex("efbbbf") ? Utf8Outcome(bytes, capacity) : WholeOutcome(bytes, codePage, capacity);
-        const QString loaded = LoadOutcome("random.txt", codePage, capacity);
-        if (loaded != expected)
-            QFAIL(qPrintable(QStringLiteral("%1 with capacity %2/%3: loaded \"%4\", expected \"%5\"")
-                                 .arg(QString::fromLatin1(bytes.left(200).toHex()))
-                                 .arg(capacity.total)
-                                 .arg(capacity.line)
-                                 .arg(loaded, expected)));
+        const QString whole = PieceOutcome(bytes, codePage, capacity, int(bytes.size()) + 1, random);
+        const QString outcomes[] = {PieceOutcome(bytes, codePage, capacity, 1, random),
+                                    PieceOutcome(bytes, codePage, capacity, 0, random),
+                                    LoadOutcome("random.txt", codePage, capacity)};
+        for (const QString& outcome : outcomes)
+            if (outcome != whole)
+                QFAIL(qPrintable(QStringLiteral("%1 with capacity %2/%3/%4: \"%5\" against \"%6\" when whole")
+                                     .arg(QString::fromLatin1(bytes.left(200).toHex()))
+                                     .arg(capacity.total)
+                                     .arg(capacity.line)
+                                     .arg(capacity.lines)
+                                     .arg(outcome, whole)));
     }
 }
 
@@ -579,8 +601,8 @@ void TestTextFile::noTrailByteIsNulOrLineBreak_data()
         QTest::addRow("%d", codePage) << codePage;
 }
 
-// The load finds the end of the text and its line breaks without decoding,
-// which holds because no code page pairs a lead byte with these bytes.
+// No code page pairs a lead byte with NUL, CR or LF, so a lead byte never
+// hides the end of a text or a line break from the decoding.
 void TestTextFile::noTrailByteIsNulOrLineBreak()
 {
     QFETCH(int, codePage);
@@ -589,10 +611,8 @@ void TestTextFile::noTrailByteIsNulOrLineBreak()
         if (!table.IsLeadByte(static_cast<unsigned char>(lead)))
             continue;
         for (const unsigned char trail : {0x00, 0x0A, 0x0D}) {
-            const unsigned char pair[2] = {static_cast<unsigned char>(lead), trail};
-            const std::u16string text = table.Decode(pair);
-            QCOMPARE(text.size(), std::size_t(2));
-            QCOMPARE(int(text[1]), int(trail));
+            QCOMPARE(int(table.Pair(static_cast<unsigned char>(lead), trail)), 0);
+            QCOMPARE(int(table.Single(trail)), int(trail));
         }
     }
 }
@@ -651,7 +671,8 @@ Measured LoadInChild(const std::string& name, int limitMs)
             return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
         };
         const qint64 start = cpuMs();
-        const QString outcome = LoadOutcome(name, 1252, {std::size_t{32} << 20, std::size_t{64} << 10});
+        const QString outcome =
+            LoadOutcome(name, 1252, {std::size_t{8} << 20, std::size_t{16} << 10, std::size_t{64} << 10});
         const qint64 elapsed = cpuMs() - start;
         const long peak = StatusKilobytes("VmHWM:");
         const QByteArray report = QByteArray::number(elapsed) + ' ' + QByteArray::number(peak - before) + ' '

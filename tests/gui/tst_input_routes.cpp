@@ -4,9 +4,9 @@
 
 #include "gui/TMemo.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QContextMenuEvent>
-#include <QElapsedTimer>
 #include <QInputMethodEvent>
 #include <QMenu>
 #include <QMimeData>
@@ -16,6 +16,9 @@
 #include <QtTest>
 
 #include <memory>
+#include <optional>
+
+#include <time.h>
 
 namespace {
 
@@ -78,20 +81,21 @@ void DropOn(QWidget* control, const QMimeData* mime)
     }
 }
 
-// Chooses "Paste" in the open context menu when the menu offers it, else
-// closes the menu; false when no menu is open.
-bool ChoosePasteInOpenMenu()
+// Chooses the action `name` ("edit-paste", "edit-cut", "edit-delete") in the
+// open context menu when the menu offers it, else closes the menu; false
+// when no menu is open.
+bool ChooseInOpenMenu(const QString& name)
 {
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     if (!menu)
         return false;
-    QAction* paste = nullptr;
+    const QString caption = name.mid(name.indexOf(u'-') + 1);
+    QAction* chosen = nullptr;
     for (QAction* action : menu->actions())
-        if (action->objectName() == QLatin1String("edit-paste")
-            || action->text().remove(u'&').startsWith(QLatin1String("Paste")))
-            paste = action;
-    if (paste && paste->isEnabled()) {
-        menu->setActiveAction(paste);
+        if (action->objectName() == name || action->text().remove(u'&').startsWith(caption, Qt::CaseInsensitive))
+            chosen = action;
+    if (chosen && chosen->isEnabled()) {
+        menu->setActiveAction(chosen);
         QTest::keyClick(menu, Qt::Key_Return);
     } else {
         menu->close();
@@ -99,18 +103,19 @@ bool ChoosePasteInOpenMenu()
     return true;
 }
 
-// Opens the control's context menu as a right click does, whether the
-// control runs the menu's own loop or just pops it up, and pastes from it.
-bool PasteFromContextMenu(QWidget* control)
+// Opens the control's context menu as a right click at `at` does, whether
+// the control runs the menu's own loop or just pops it up, and chooses
+// `name` in it.
+bool ChooseFromContextMenu(QWidget* control, const QString& name, std::optional<QPoint> at = std::nullopt)
 {
     QWidget* target = MouseTarget(control);
     bool chosen = false;
-    QTimer::singleShot(0, [&chosen] { chosen = chosen || ChoosePasteInOpenMenu(); });
-    const QPoint at = PastTheEnd(target);
-    QContextMenuEvent event(QContextMenuEvent::Mouse, at, target->mapToGlobal(at));
+    QTimer::singleShot(0, [&chosen, name] { chosen = chosen || ChooseInOpenMenu(name); });
+    const QPoint point = at.value_or(PastTheEnd(target));
+    QContextMenuEvent event(QContextMenuEvent::Mouse, point, target->mapToGlobal(point));
     QApplication::sendEvent(target, &event);
     if (!chosen)
-        chosen = ChoosePasteInOpenMenu();
+        chosen = ChooseInOpenMenu(name);
     QCoreApplication::processEvents();
     return chosen;
 }
@@ -129,7 +134,49 @@ void Select(TMemo* memo, int from, int to)
     memo->setTextCursor(cursor);
 }
 
-enum class MemoEdit { Typed, Return, Delete, Backspace, Paste, Drop, InputMethod };
+enum class MemoEdit {
+    Typed,
+    Return,
+    Delete,
+    Backspace,
+    Paste,
+    Drop,
+    InputMethod,
+    MenuDelete,
+    MenuCut,
+    // Straight on the document, as a drag out of the memo takes its text
+    // away, or as any route would that nobody thought of.
+    DocumentRemoval,
+    DeleteThenDocumentRemoval,
+    UndoneDelete,
+    RedoneDelete,
+    RedoneDocumentRemoval,
+    AccessibleInsert,
+    AccessibleReplace,
+    AccessibleDelete,
+    AccessibleValue,
+};
+
+// Processor time of the whole process: what a freeze costs, however busy the
+// machine is.
+qint64 CpuMs()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+// A freeze of the window shows as processor time spent on one edit. An edit
+// at the bounds takes well under a tenth of a second in a plain build; the
+// bound leaves room for a sanitizer build and a slower machine while still
+// telling such an edit from the seconds a line past the bound costs.
+constexpr qint64 EditCpuBoundMs = 1000;
+
+QAccessibleEditableTextInterface* EditableText(TMemo* memo)
+{
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(memo);
+    return accessible ? accessible->editableTextInterface() : nullptr;
+}
 
 } // namespace
 
@@ -153,6 +200,8 @@ private slots:
     void memoKeepsItsWholeBoundOnEdits();
     void memoMovesDraggedTextOnlyWhereItFits_data();
     void memoMovesDraggedTextOnlyWhereItFits();
+    void memoGivesUpDraggedTextOnlyWhereItFits_data();
+    void memoGivesUpDraggedTextOnlyWhereItFits();
 
 private:
     static void Apply(TMemo* memo, MemoEdit edit, const QString& text);
@@ -236,7 +285,7 @@ void TestInputRoutes::everyPasteRouteOnEveryControl()
         QTest::mouseClick(MouseTarget(widget), Qt::MiddleButton, Qt::NoModifier, PastTheEnd(MouseTarget(widget)));
         break;
     case Route::ContextMenu:
-        QVERIFY(PasteFromContextMenu(widget));
+        QVERIFY(ChooseFromContextMenu(widget, QStringLiteral("edit-paste")));
         break;
     case Route::Drop:
         DropOn(widget, dragged.get());
@@ -289,6 +338,53 @@ void TestInputRoutes::Apply(TMemo* memo, MemoEdit edit, const QString& text)
         QInputMethodEvent event(QString(), {});
         event.setCommitString(text);
         QApplication::sendEvent(memo, &event);
+        break;
+    }
+    case MemoEdit::MenuDelete:
+    case MemoEdit::MenuCut:
+        QVERIFY(ChooseFromContextMenu(memo, edit == MemoEdit::MenuCut ? "edit-cut" : "edit-delete",
+                                      memo->cursorRect().center()));
+        break;
+    case MemoEdit::DeleteThenDocumentRemoval: {
+        // Both take text away at the same place, where the document would
+        // rather make one undo step of them.
+        QTest::keyClick(memo, Qt::Key_Delete);
+        QTextCursor cursor = memo->textCursor();
+        cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+        break;
+    }
+    case MemoEdit::DocumentRemoval:
+    case MemoEdit::RedoneDocumentRemoval:
+        memo->textCursor().removeSelectedText();
+        if (edit == MemoEdit::RedoneDocumentRemoval)
+            QTest::keyClick(memo, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        break;
+    case MemoEdit::UndoneDelete:
+    case MemoEdit::RedoneDelete:
+        QTest::keyClick(memo, Qt::Key_Delete);
+        QTest::keyClick(memo, Qt::Key_Z, Qt::ControlModifier);
+        if (edit == MemoEdit::RedoneDelete)
+            QTest::keyClick(memo, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        break;
+    case MemoEdit::AccessibleInsert:
+    case MemoEdit::AccessibleReplace:
+    case MemoEdit::AccessibleDelete: {
+        QAccessibleEditableTextInterface* editable = EditableText(memo);
+        QVERIFY(editable);
+        const QTextCursor cursor = memo->textCursor();
+        if (edit == MemoEdit::AccessibleInsert)
+            editable->insertText(cursor.selectionStart(), text);
+        else if (edit == MemoEdit::AccessibleReplace)
+            editable->replaceText(cursor.selectionStart(), cursor.selectionEnd(), text);
+        else
+            editable->deleteText(cursor.selectionStart(), cursor.selectionEnd());
+        break;
+    }
+    case MemoEdit::AccessibleValue: {
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(memo);
+        QVERIFY(accessible);
+        accessible->setText(QAccessible::Value, text);
         break;
     }
     }
@@ -355,6 +451,61 @@ void TestInputRoutes::memoKeepsItsBoundsOnEdits_data()
     QTest::newRow("input method past the bound") << full << line << line << MemoEdit::InputMethod << "y" << full;
     QTest::newRow("input method to the bound")
         << oneShort << line - 1 << line - 1 << MemoEdit::InputMethod << "y" << oneShort + "y";
+
+    const QString joinable = half + "\r\n" + half;
+    const QString tooLongJoined = half + "x\r\n" + half;
+    const int breakAt = line / 2;
+    for (const auto& [name, route] : {std::pair{"context menu Delete", MemoEdit::MenuDelete},
+                                      {"context menu Cut", MemoEdit::MenuCut},
+                                      {"a change straight on the document", MemoEdit::DocumentRemoval},
+                                      {"the accessibility bus deleting", MemoEdit::AccessibleDelete}}) {
+        QTest::addRow("%s joining lines to the bound", name)
+            << joinable << breakAt << breakAt + 1 << route << "" << half + half;
+        QTest::addRow("%s joining lines past the bound", name)
+            << tooLongJoined << breakAt + 1 << breakAt + 2 << route << "" << tooLongJoined;
+    }
+    QTest::newRow("Delete, then a join past the bound straight on the document")
+        << half + "xy\r\n" + half << breakAt + 1 << breakAt + 1 << MemoEdit::DeleteThenDocumentRemoval << ""
+        << half + "x\r\n" + half;
+    QTest::newRow("undo of a join to the bound")
+        << joinable << breakAt << breakAt << MemoEdit::UndoneDelete << "" << joinable;
+    QTest::newRow("redo of a join to the bound")
+        << joinable << breakAt << breakAt << MemoEdit::RedoneDelete << "" << half + half;
+    QTest::newRow("redo of a join refused past the bound")
+        << tooLongJoined << breakAt + 1 << breakAt + 2 << MemoEdit::RedoneDocumentRemoval << "" << tooLongJoined;
+
+    QTest::newRow("accessible insert to the bound")
+        << oneShort << line - 1 << line - 1 << MemoEdit::AccessibleInsert << "y" << oneShort + "y";
+    QTest::newRow("accessible insert past the bound")
+        << full << line << line << MemoEdit::AccessibleInsert << "y" << full;
+    QTest::newRow("accessible insert of 1 000 000 characters")
+        << QString("ab") << 1 << 1 << MemoEdit::AccessibleInsert << QString(1000000, u'y') << "ab";
+    QTest::newRow("accessible replace to the bound")
+        << full << 0 << 1 << MemoEdit::AccessibleReplace << "y" << "y" + full.mid(1);
+    QTest::newRow("accessible replace past the bound") << full << 0 << 1 << MemoEdit::AccessibleReplace << "yz" << full;
+    QTest::newRow("accessible value at the bound")
+        << QString("ab") << 0 << 0 << MemoEdit::AccessibleValue << full + "\n" + full << full + "\r\n" + full;
+    QTest::newRow("accessible value past the bound")
+        << QString("ab") << 0 << 0 << MemoEdit::AccessibleValue << full + "y" << "ab";
+
+    // The number of lines: the memo holds LineCountCapacity lines, that is
+    // one line break fewer.
+    const int lines = static_cast<int>(TMemo::LineCountCapacity);
+    const QString allLines = QString("\r\n").repeated(lines - 1);
+    const QString oneLineShort = QString("\r\n").repeated(lines - 2);
+    QTest::newRow("Return with the lines at their bound") << allLines << 0 << 0 << MemoEdit::Return << "" << allLines;
+    QTest::newRow("Return one line short of the bound") << oneLineShort << 0 << 0 << MemoEdit::Return << "" << allLines;
+    QTest::newRow("pasted line breaks to the lines' bound")
+        << QString() << 0 << 0 << MemoEdit::Paste << QString("\n").repeated(lines - 1) << allLines;
+    QTest::newRow("pasted line breaks past the lines' bound")
+        << QString() << 0 << 0 << MemoEdit::Paste << QString("\n").repeated(lines) << QString();
+    QTest::newRow("pasted 8 000 000 line breaks")
+        << QString("ab") << 1 << 1 << MemoEdit::Paste << QString("\n").repeated(8000000) << "ab";
+    QTest::newRow("accessible insert of line breaks past the lines' bound")
+        << oneLineShort << 0 << 0 << MemoEdit::AccessibleInsert << "\n\n"
+        << oneLineShort;
+    QTest::newRow("input method line breaks past the lines' bound")
+        << allLines << 0 << 0 << MemoEdit::InputMethod << "\r" << allLines;
 }
 
 void TestInputRoutes::memoKeepsItsBoundsOnEdits()
@@ -369,14 +520,16 @@ void TestInputRoutes::memoKeepsItsBoundsOnEdits()
     TMemo* memo = Form1->Memo1;
     memo->SetText(content);
     Select(memo, from, to);
-    QElapsedTimer timer;
-    timer.start();
+    const qint64 start = CpuMs();
     Apply(memo, edit, text);
     // The window answers at once either way; a line past the bound would
     // take its word wrap seconds on every edit.
-    QVERIFY2(timer.elapsed() < 2000, qPrintable(QStringLiteral("%1 ms").arg(timer.elapsed())));
+    const qint64 spent = CpuMs() - start;
+    qInfo("%s: %lld ms of processor time", QTest::currentDataTag(), spent);
+    QVERIFY2(spent < EditCpuBoundMs, qPrintable(QStringLiteral("%1 ms of processor time").arg(spent)));
     QCOMPARE(memo->Text(), expected);
     QVERIFY(memo->Length() <= TMemo::Capacity);
+    QVERIFY(std::size_t(memo->document()->blockCount()) <= TMemo::LineCountCapacity);
 }
 
 void TestInputRoutes::memoKeepsItsWholeBoundOnEdits_data()
@@ -412,10 +565,10 @@ void TestInputRoutes::memoKeepsItsWholeBoundOnEdits()
     QCOMPARE(memo->Length(), static_cast<std::size_t>(fill));
     memo->moveCursor(QTextCursor::End);
 
-    QElapsedTimer timer;
-    timer.start();
+    const qint64 start = CpuMs();
     Apply(memo, edit, text);
-    QVERIFY2(timer.elapsed() < 2000, qPrintable(QStringLiteral("%1 ms").arg(timer.elapsed())));
+    const qint64 spent = CpuMs() - start;
+    QVERIFY2(spent < EditCpuBoundMs, qPrintable(QStringLiteral("%1 ms of processor time").arg(spent)));
     QCOMPARE(memo->Length() != static_cast<std::size_t>(fill), taken);
     QVERIFY(memo->Length() <= TMemo::Capacity);
     memo->SetText(QString());
@@ -470,6 +623,55 @@ void TestInputRoutes::memoMovesDraggedTextOnlyWhereItFits()
     } else {
         QCOMPARE(text, digits + "\r\n" + second);
     }
+}
+
+void TestInputRoutes::memoGivesUpDraggedTextOnlyWhereItFits_data()
+{
+    QTest::addColumn<QString>("firstLine");
+    QTest::addColumn<bool>("moved");
+
+    const int half = static_cast<int>(TMemo::LineCapacity) / 2;
+    QTest::newRow("joining lines to the bound") << QString(half, u'x') << true;
+    QTest::newRow("joining lines past the bound") << QString(half + 1, u'x') << false;
+}
+
+// Dragging a selection that spans a line break out of the memo, into an edit
+// box, takes it out of the memo and joins the lines around it; where they
+// would make a line past the bound the memo keeps its text.
+void TestInputRoutes::memoGivesUpDraggedTextOnlyWhereItFits()
+{
+    QFETCH(QString, firstLine);
+    QFETCH(bool, moved);
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        QSKIP("dragging needs a real display");
+
+    TMemo* memo = Form1->Memo1;
+    const QString secondLine(static_cast<int>(TMemo::LineCapacity) / 2, u'y');
+    const QString content = firstLine + "5\r\n6" + secondLine;
+    memo->SetText(content);
+    Select(memo, firstLine.size(), firstLine.size() + 3);
+    memo->ensureCursorVisible();
+    auto* target = Form1->Edit1;
+    target->setText(QString());
+
+    QWindow* window = memo->window()->windowHandle();
+    QTextCursor grabAt(memo->document());
+    grabAt.setPosition(firstLine.size());
+    const QPoint grab = memo->viewport()->mapTo(memo->window(), memo->cursorRect(grabAt).center() + QPoint(2, 0));
+    const QPoint drop = target->mapTo(memo->window(), target->rect().center());
+    QTimer::singleShot(100, [&] {
+        for (int step = 1; step <= 4; ++step)
+            QTest::mouseMove(window, grab + (drop - grab) * step / 4);
+        QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, drop);
+    });
+    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, grab);
+    QTest::mouseMove(window, grab + QPoint(QApplication::startDragDistance() + 5, 0));
+    QTest::qWait(300);
+
+    QVERIFY2(target->text().contains(u'5'), "the drag did not reach the edit box");
+    QCOMPARE(memo->Text(), moved ? firstLine + secondLine : content);
+    QVERIFY(std::size_t(memo->document()->firstBlock().length() - 1) <= TMemo::LineCapacity);
+    target->setText(QStringLiteral("10"));
 }
 
 SPORENI_TEST_MAIN(TestInputRoutes)

@@ -11,8 +11,12 @@
 #include <QtTest>
 
 #include <cerrno>
+#include <csignal>
 
+#include <poll.h>
 #include <sys/inotify.h>
+#include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace {
@@ -108,6 +112,101 @@ private:
 // What brings a file into the panel.
 enum class PanelAction { StartUp, Zadani, CelyProgram };
 
+qint64 CpuMs()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+long StatusKilobytes(const char* field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(int(std::strlen(field))).trimmed().split(' ').first().toLong();
+    return -1;
+}
+
+// A sanitizer build spends several times the processor time and memory of a
+// plain one on the same load.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int SanitizerFactor = 4;
+#else
+constexpr int SanitizerFactor = 1;
+#endif
+
+// What a press of "Zadání" made of a file: the panel's length, or
+// Refused when the capacity error came and the panel kept its content.
+constexpr qint64 Refused = -1;
+
+struct Measured {
+    qint64 outcome = -2;
+    qint64 cpuMs = -1;
+    long growthKilobytes = -1;
+};
+
+// Loads `file` with "Zadání" into a window of a child process, whose peak
+// memory belongs to this load alone, and measures from the press until the
+// panel has been painted. A child that does not answer within `limitMs` is
+// killed.
+Measured PressZadaniInChild(const QByteArray& file, int limitMs)
+{
+    int pipe[2];
+    if (::pipe(pipe) != 0)
+        return {};
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(pipe[0]);
+        qint64 report[3] = {-2, -1, -1};
+        {
+            ErrorBoxWatcher boxes;
+            WindowFixture::Options options;
+            options.uvod = "Zad\xC3\xA1n\xC3\xAD";
+            WindowFixture window(options);
+            window.WriteFile(QStringLiteral("uvod.txt"), file);
+            const QString before = Form1->Memo1->Text();
+            Form1->Memo1->repaint();
+            const long rss = StatusKilobytes("VmRSS:");
+            const qint64 start = CpuMs();
+            Form1->Button2->click();
+            Form1->Memo1->repaint();
+            report[1] = CpuMs() - start;
+            report[2] = StatusKilobytes("VmHWM:") - rss;
+            const bool refused = boxes.Boxes().size() == 1
+                && boxes.Boxes().front().text == QStringLiteral("Text exceeds memo capacity.")
+                && Form1->Memo1->Text() == before;
+            if (refused)
+                report[0] = Refused;
+            else if (boxes.Boxes().isEmpty())
+                report[0] = qint64(Form1->Memo1->Length());
+        }
+        [[maybe_unused]] const ssize_t written = ::write(pipe[1], report, sizeof report);
+        ::_exit(0);
+    }
+    ::close(pipe[1]);
+    Measured measured;
+    pollfd ready{pipe[0], POLLIN, 0};
+    qint64 report[3] = {-2, -1, -1};
+    if (::poll(&ready, 1, limitMs) == 1 && ::read(pipe[0], report, sizeof report) == sizeof report)
+        measured = {report[0], report[1], long(report[2])};
+    else
+        ::kill(pid, SIGKILL);
+    ::close(pipe[0]);
+    ::waitpid(pid, nullptr, 0);
+    return measured;
+}
+
+QByteArray Utf16LittleEndian(const QByteArray& latin1)
+{
+    QByteArray bytes("\xFF\xFE");
+    for (const char c : latin1)
+        bytes += QByteArray(1, c) + '\0';
+    return bytes;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(PanelAction)
@@ -129,6 +228,8 @@ private slots:
     void textBeyondCapacityIsRefused_data();
     void textBeyondCapacityIsRefused();
     void filesAreOnlyEverReadAndClosed();
+    void hostileLoadIsShownPromptlyOrRefused_data();
+    void hostileLoadIsShownPromptlyOrRefused();
 
 private:
     static void PressZadani() { Form1->Button2->click(); }
@@ -420,6 +521,70 @@ void TestTextPanel::filesAreOnlyEverReadAndClosed()
     QVERIFY(!QFileInfo::exists(QStringLiteral("M5.txt")));
     QCOMPARE(ReadFile(QStringLiteral("uvod.txt")), assignmentBytes);
     QCOMPARE(QFileInfo(QStringLiteral("uvod.txt")).lastModified(), assignmentModified);
+}
+
+void TestTextPanel::hostileLoadIsShownPromptlyOrRefused_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<qint64>("outcome");
+
+    const auto lines = qsizetype(TMemo::LineCountCapacity);
+    const auto line = qsizetype(TMemo::LineCapacity);
+    const QByteArray utf8Mark("\xEF\xBB\xBF");
+    // The panel counts CR LF as two, and holds one line more than breaks.
+    const QByteArray allBreaks = QByteArray("\n").repeated(lines - 1);
+    const qint64 allBreaksLength = 2 * (lines - 1);
+    QTest::newRow("line breaks only, at the bound") << allBreaks << allBreaksLength;
+    QTest::newRow("line breaks only, at the bound, UTF-8 mark") << utf8Mark + allBreaks << allBreaksLength;
+    QTest::newRow("line breaks only, at the bound, UTF-16 mark") << Utf16LittleEndian(allBreaks) << allBreaksLength;
+    QTest::newRow("line breaks only, one over") << allBreaks + "\n" << Refused;
+    QTest::newRow("line breaks only, one over, UTF-8 mark") << utf8Mark + allBreaks + "\n" << Refused;
+    QTest::newRow("line breaks only, one over, UTF-16 mark") << Utf16LittleEndian(allBreaks + "\n") << Refused;
+    QTest::newRow("CR only, one over") << QByteArray("\r").repeated(lines) << Refused;
+    QTest::newRow("mixed breaks, at the bound")
+        << QByteArray("\r\n\r\n\r").repeated((lines - 1) / 3) << allBreaksLength;
+    QTest::newRow("mixed breaks, one over") << QByteArray("a\n\r").repeated(lines / 2) << Refused;
+
+    // Lines of 126 characters and CR LF fill the whole to two short.
+    const QByteArray shortLine = QByteArray("Spo\xF8"
+                                            "en\xED ")
+                                     .repeated(15)
+        + "okokok";
+    const QByteArray shortLines = (shortLine + "\r\n").repeated(lines - 1) + shortLine;
+    const qint64 shortLinesLength = 128 * lines - 2;
+    QTest::newRow("short lines, at the bounds") << shortLines << shortLinesLength;
+    QTest::newRow("short lines, at the bounds, UTF-8 mark")
+        << utf8Mark + QString::fromLatin1(shortLines).toUtf8() << shortLinesLength;
+    QTest::newRow("short lines, one line over") << shortLines + "\r\n" << Refused;
+    QTest::newRow("short lines, three over the whole") << shortLines + "abc" << Refused;
+
+    const QByteArray longLine(line, 'x');
+    const qsizetype longLineCount = qsizetype(TMemo::Capacity) / (line + 2);
+    const QByteArray longLines = (longLine + "\n").repeated(longLineCount - 1) + longLine;
+    QTest::newRow("long lines, at the line bound") << longLines << qint64(longLineCount * (line + 2) - 2);
+    QTest::newRow("long lines, the last one over") << longLines + "x" << Refused;
+    QTest::newRow("long lines, at the line bound, UTF-16 mark")
+        << Utf16LittleEndian(longLines) << qint64(longLineCount * (line + 2) - 2);
+
+    QTest::newRow("1 MB of LF") << QByteArray(1 << 20, '\n') << Refused;
+    QTest::newRow("16 MB of LF") << QByteArray(16 << 20, '\n') << Refused;
+    QTest::newRow("30 MB of 100-character lines") << (QByteArray(99, 'x') + "\n").repeated(300000) << Refused;
+}
+
+// However a file is made, a press of "Zadání" shows it within a second of
+// processor time and 100 MB, or refuses it at once.
+void TestTextPanel::hostileLoadIsShownPromptlyOrRefused()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(qint64, outcome);
+    const Measured measured = PressZadaniInChild(file, 60000);
+    qInfo("%s: %lld ms of processor time, peak memory %ld KB above the start", QTest::currentDataTag(), measured.cpuMs,
+          measured.growthKilobytes);
+    QVERIFY2(measured.cpuMs >= 0, "the child did not answer within a minute");
+    QCOMPARE(measured.outcome, outcome);
+    QVERIFY2(measured.cpuMs < 1000 * SanitizerFactor, qPrintable(QString::number(measured.cpuMs)));
+    QVERIFY2(measured.growthKilobytes < 100 * 1024 * SanitizerFactor,
+             qPrintable(QString::number(measured.growthKilobytes)));
 }
 
 SPORENI_TEST_MAIN(TestTextPanel)
