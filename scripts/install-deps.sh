@@ -18,6 +18,11 @@ packages+=(
   openbox xdotool x11-utils wmctrl xclip libxcb1-dev
   dpkg-dev file lintian desktop-file-utils appstream
 )
+# The compositors of GNOME (mutter) and weston with their Xwayland, the session
+# bus mutter wants, and Qt's Wayland plugin, which the package recommends.
+packages+=(
+  mutter weston xwayland dbus-daemon qt6-wayland
+)
 # Whatever else the caller names (scripts/screenshot.sh does).
 packages+=("$@")
 
