@@ -78,4 +78,7 @@ endif()
 # The design face is built in; the credit line asks for Courier New, which
 # fontconfig maps to Liberation Mono, whose letters fit its 14-pixel cells.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-liberation")
+# On a Wayland desktop (GNOME's default) Qt opens a native window only with
+# its Wayland plugin; without it the program still runs through Xwayland.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
 include(CPack)

@@ -20,6 +20,11 @@ packages+=(
   dbus-daemon at-spi2-core gir1.2-atspi-2.0 python3-gi
   dpkg-dev file lintian desktop-file-utils appstream
 )
+# The compositors of GNOME (mutter) and weston with their Xwayland, the session
+# bus mutter wants, and Qt's Wayland plugin, which the package recommends.
+packages+=(
+  mutter weston xwayland dbus-daemon qt6-wayland
+)
 # Whatever else the caller names (scripts/screenshot.sh does).
 packages+=("$@")
 

@@ -112,6 +112,13 @@ void TApplication::HandleException(std::exception_ptr error) noexcept
 void TApplication::ShowException(const QString& message)
 {
     const QString text = ToQString(MessageWithFullStop(ToU16(message)));
-    ErrorBox box(title_, text, activeWindow());
+    // The box belongs to the active window, so that every window manager and
+    // compositor keeps it above that window and places it near. A Wayland
+    // compositor tells a program which of its windows is active only once the
+    // user has used one; until then the shown main window owns it.
+    QWidget* owner = activeWindow();
+    if (!owner && mainForm_ && mainForm_->isVisible())
+        owner = mainForm_;
+    ErrorBox box(title_, text, owner);
     box.exec();
 }

@@ -12,6 +12,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QTimer>
 #include <QWindow>
 
 TForm::TForm(QWidget* parent) : QWidget(parent)
@@ -29,16 +30,19 @@ QMargins TForm::FrameMargins() const
     return window ? window->frameMargins() : QMargins();
 }
 
+QSize TForm::CountedFrame(const QMargins& margins)
+{
+    return QSize(margins.left() + margins.right(), margins.top() + margins.bottom()).boundedTo(DesignFrame);
+}
+
 int TForm::Width() const
 {
-    const QMargins margins = FrameMargins();
-    return width() + margins.left() + margins.right();
+    return width() + CountedFrame(FrameMargins()).width();
 }
 
 int TForm::Height() const
 {
-    const QMargins margins = FrameMargins();
-    return height() + margins.top() + margins.bottom();
+    return height() + CountedFrame(FrameMargins()).height();
 }
 
 void TForm::SetWidth(int width)
@@ -61,10 +65,11 @@ void TForm::FollowFrameMargins()
 void TForm::FollowFrameMargins(const QMargins& margins)
 {
     QSize client = size();
+    const QSize frame = CountedFrame(margins);
     if (outerWidth_ >= 0)
-        client.setWidth(std::max(0, outerWidth_ - margins.left() - margins.right()));
+        client.setWidth(std::max(0, outerWidth_ - frame.width()));
     if (outerHeight_ >= 0)
-        client.setHeight(std::max(0, outerHeight_ - margins.top() - margins.bottom()));
+        client.setHeight(std::max(0, outerHeight_ - frame.height()));
     appliedMargins_ = margins;
     appliedClientSize_ = client;
     resize(client);
@@ -74,9 +79,10 @@ void TForm::SettleIntoFrame()
 {
     // The size set in code is the outer size, but a window manager that was
     // not asked (or did not answer) before mapping reports its frame only
-    // once it has framed the window. Follow the frame up to the window's first
-    // exposure, which comes after the framing; every later move or resize is
-    // the user's (or the program's) and stays.
+    // once it has framed the window, and weston's even after the window's
+    // first exposure. Follow the frame until it is known at an exposure, or
+    // for a while after the first; every later move or resize is the user's
+    // (or the program's) and stays.
     if (!placed_ || settled_)
         return;
     // Until the window is mapped Qt reckons the frame as empty, also when the
@@ -116,6 +122,12 @@ void TForm::setVisible(bool visible)
             FollowFrameMargins(margins);
         }
         PlaceOnDesktopCentre(margins);
+        QWidget::setVisible(visible);
+        // Qt's own decorations on Wayland come into being as the window is
+        // shown, before its first frame is drawn: the first frame can still
+        // have the right size.
+        SettleIntoFrame();
+        return;
     }
     QWidget::setVisible(visible);
 }
@@ -146,7 +158,12 @@ bool TForm::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::Expose && watched == windowHandle() && placed_ && !settled_
         && windowHandle()->isExposed()) {
         SettleIntoFrame();
-        settled_ = true;
+        if (!FrameMargins().isNull())
+            settled_ = true;
+        if (!exposed_) {
+            exposed_ = true;
+            QTimer::singleShot(FrameRequestTimeoutMs, this, [this] { settled_ = true; });
+        }
     }
     // Qt answers an expose from its backing store, which would bring back
     // what the window canvas drew; the window must repaint the exposed part
@@ -166,9 +183,13 @@ void TForm::paintEvent(QPaintEvent* event)
     // Qt has painted the background of the region already. QWidget::grab and
     // render paint the window afresh into a pixmap; the canvas's letters
     // belong on the surface only and stay pending for it.
+    // A hidden window is only ever painted into a pixmap; Qt's Wayland
+    // backing store must not even be asked for its device then, as it goes
+    // with the window's surface.
     QPainter painter(this);
     QBackingStore* store = backingStore();
-    if (store && painter.paintEngine()->paintDevice() == store->paintDevice())
+    const QWindow* window = windowHandle();
+    if (store && window && window->isExposed() && painter.paintEngine()->paintDevice() == store->paintDevice())
         canvas_.PaintPending(painter, event->region());
 }
 

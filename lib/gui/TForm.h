@@ -9,6 +9,14 @@
 // A top-level window built from a layout. Its Width and Height are the outer
 // size, frame and caption bar included, and it centres itself on the desktop
 // when first shown.
+//
+// The layout was made for a frame of 4-pixel borders and a 30-pixel caption
+// bar. A thinner frame leaves the outer size as set and gives the client area
+// the rest; a thicker one (GNOME's 37-pixel title bar, or a compositor that
+// counts its shadow as frame) would cut the layout short, so the client area
+// keeps what the layout needs and the window grows by the extra frame. Width
+// and Height count a frame only up to the layout's, so everything placed from
+// them (the credit line along the bottom) stays where the layout has it.
 class TForm : public QWidget {
     Q_OBJECT
 public:
@@ -43,6 +51,7 @@ protected:
 private:
     void BindEvents(const HandlerDispatch& dispatch);
     QMargins FrameMargins() const;
+    static QSize CountedFrame(const QMargins& margins);
     void FollowFrameMargins();
     void FollowFrameMargins(const QMargins& margins);
     void SettleIntoFrame();
@@ -54,8 +63,11 @@ private:
     QSize appliedClientSize_;
     bool placed_ = false;
     bool settled_ = false;
+    bool exposed_ = false;
     // Openbox answers at once; a manager that claims the request but never
     // answers delays the first showing by this much.
     static constexpr int FrameRequestTimeoutMs = 1000;
+    // The frame the layout was made for, both sides together.
+    static constexpr QSize DesignFrame{8, 34};
     TWindowCanvas canvas_{this};
 };

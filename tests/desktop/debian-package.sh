@@ -34,6 +34,11 @@ for dependency in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 qt6-qpa
   tr ',' '\n' <<<"$depends" | sed 's/^ *//; s/ .*//' | grep -qxF "$dependency" || fail "no dependency on $dependency"
 done
 
+recommends=$(dpkg-deb -f "$deb" Recommends)
+echo "Recommends: $recommends"
+tr ',' '\n' <<<"$recommends" | sed 's/^ *//; s/ .*//' | grep -qxF qt6-wayland \
+  || fail "the Wayland platform plugin is not recommended"
+
 dpkg-deb -x "$deb" "$out/root"
 desktop-file-validate "$out/root/usr/share/applications/sporeni.desktop"
 grep -qx 'Path=/usr/share/sporeni' "$out/root/usr/share/applications/sporeni.desktop" \

@@ -15,32 +15,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A display number of our own: Xvfb's own choice of the first free one races
-# when two of these start at once, and a server left over from an earlier run
-# may still hold a number whose lock file is gone. The server is ours once its
-# lock file names it.
-number=
-for _ in $(seq 50); do
-  candidate=$((200 + RANDOM % 600))
-  [ -e "/tmp/.X$candidate-lock" ] || [ -e "/tmp/.X11-unix/X$candidate" ] && continue
-  Xvfb ":$candidate" -screen 0 1280x1024x24 -nolisten tcp >"$workdir/xvfb.log" 2>&1 &
-  server=$!
-  for _ in $(seq 200); do
-    kill -0 "$server" 2>/dev/null || break
-    xdpyinfo -display ":$candidate" >/dev/null 2>&1 && break
-    sleep 0.05
-  done
-  if kill -0 "$server" 2>/dev/null && [ "$(tr -d ' \n' <"/tmp/.X$candidate-lock" 2>/dev/null)" = "$server" ] \
-     && xdpyinfo -display ":$candidate" >/dev/null 2>&1; then
-    number=$candidate
-    break
-  fi
-  kill "$server" 2>/dev/null || true
-  wait "$server" 2>/dev/null || true
-  server=
-done
-[ -n "$number" ] || { cat "$workdir/xvfb.log" >&2; echo "no virtual X display could be started" >&2; exit 1; }
-export DISPLAY=":$number"
+# shellcheck source=virtual-display.sh
+source "$(dirname "$0")/virtual-display.sh"
+start_virtual_display 1280x1024
 
 # openbox announces itself on the root window once it manages the screen.
 # With several displays starting at once it now and then fails to open its

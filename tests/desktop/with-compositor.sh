@@ -1,0 +1,126 @@
+#!/usr/bin/env bash
+# Runs a command as a client of a Wayland compositor of its own, natively or
+# through the compositor's Xwayland:
+#   with-compositor.sh mutter|weston wayland|xcb COMMAND [ARGS...]
+# mutter runs nested in a window on a virtual X display, whose pixels are the
+# compositor's output (SPORENI_SCREEN=x11:DISPLAY); weston runs on its
+# headless backend with the screenshooter enabled (SPORENI_SCREEN=weston).
+# The native run sets no platform, as a GNOME session sets none: Qt picks
+# Wayland from the session type. Exits 77 (skipped) when the compositor or
+# Qt's Wayland plugin is not installed.
+set -euo pipefail
+
+compositor=$1 platform=$2
+shift 2
+here=$(dirname "$0")
+skip() { echo "SKIP: $*"; exit 77; }
+
+case $compositor in
+  mutter) command -v mutter >/dev/null && command -v dbus-run-session >/dev/null \
+            || skip "mutter or dbus-run-session is not installed (scripts/install-deps.sh installs them)" ;;
+  weston) command -v weston >/dev/null && command -v weston-screenshooter >/dev/null \
+            || skip "weston is not installed (scripts/install-deps.sh installs it)" ;;
+  *) echo "unknown compositor $compositor" >&2; exit 2 ;;
+esac
+if [ "$platform" = wayland ]; then
+  plugins=$(qtpaths6 --query QT_INSTALL_PLUGINS 2>/dev/null || echo /usr/lib/x86_64-linux-gnu/qt6/plugins)
+  [ -e "$plugins/platforms/libqwayland-generic.so" ] \
+    || skip "Qt's Wayland platform plugin (qt6-wayland) is not installed"
+else
+  command -v Xwayland >/dev/null || skip "Xwayland is not installed"
+fi
+
+workdir=$(mktemp -d)
+server=; compositor_pid=
+cleanup() {
+  local status=$?
+  # The compositor stops its Xwayland and, for mutter, the session bus with it.
+  if [ -n "$compositor_pid" ]; then
+    kill "$compositor_pid" 2>/dev/null || true
+    wait "$compositor_pid" 2>/dev/null || true
+  fi
+  if [ -n "$server" ]; then kill "$server" 2>/dev/null || true; wait "$server" 2>/dev/null || true; fi
+  rm -rf "$workdir"
+  exit "$status"
+}
+trap cleanup EXIT
+
+export XDG_RUNTIME_DIR="$workdir/runtime"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+socket="sporeni-$$"
+unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+[ "$platform" = xcb ] && export QT_QPA_PLATFORM=xcb
+export XDG_SESSION_TYPE=wayland
+# The test's bound: well inside ctest's, so that this script still stops
+# what it started.
+budget=${SPORENI_COMPOSITOR_TEST_SECONDS:-150}
+
+if [ "$compositor" = mutter ]; then
+  # shellcheck source=virtual-display.sh
+  source "$here/virtual-display.sh"
+  start_virtual_display 1280x1024
+  export SPORENI_SCREEN="x11:$DISPLAY"
+  export XDG_CURRENT_DESKTOP=GNOME
+  xwayland=(--no-x11)
+  if [ "$platform" = xcb ]; then
+    xwayland=()
+    # mutter places an X11 window where the program asks.
+    export SPORENI_PROGRAM_PLACES_WINDOWS=1
+    # Xwayland wants the socket directory sticky and writable by all; mutter
+    # creating it under a umask of 022 would leave it otherwise and then
+    # refuse it.
+    umask 000
+    if [ -d /tmp/.X11-unix ] && [ "$(stat -c %a /tmp/.X11-unix)" != 1777 ]; then
+      skip "/tmp/.X11-unix is not sticky and writable by all, so mutter starts no Xwayland"
+    fi
+  fi
+  # mutter starts the command once it and its Xwayland are ready, with
+  # WAYLAND_DISPLAY and DISPLAY set, and ends when the command ends.
+  MUTTER_DEBUG_DUMMY_MODE_SPECS=1280x1024 dbus-run-session -- \
+    mutter --nested --wayland "${xwayland[@]}" --wayland-display="$socket" -- \
+    sh -c 'out=$1 budget=$2; shift 2; umask 022
+           timeout -k 5 "$budget" "$@" >"$out.log" 2>&1; echo $? >"$out.status"' \
+    sh "$workdir/test" "$budget" "$@" >"$workdir/compositor.log" 2>&1 &
+  compositor_pid=$!
+  wait "$compositor_pid" || true
+  compositor_pid=
+  [ -e "$workdir/test.log" ] && cat "$workdir/test.log"
+  if [ ! -s "$workdir/test.status" ]; then
+    cat "$workdir/compositor.log" >&2
+    echo "mutter did not run the test" >&2
+    exit 1
+  fi
+  status=$(cat "$workdir/test.status")
+  [ "$status" = 0 ] || tail -n 30 "$workdir/compositor.log"
+  exit "$status"
+fi
+
+weston_args=(-B headless-backend.so --use-pixman --width=1280 --height=1024 --socket="$socket"
+             --idle-time=0 --no-config --debug)
+[ "$platform" = xcb ] && weston_args+=(--xwayland)
+weston "${weston_args[@]}" >"$workdir/compositor.log" 2>&1 &
+compositor_pid=$!
+for _ in $(seq 200); do
+  [ -S "$XDG_RUNTIME_DIR/$socket" ] && { [ "$platform" = wayland ] \
+    || grep -q 'xserver listening on display' "$workdir/compositor.log"; } && break
+  kill -0 "$compositor_pid" 2>/dev/null || break
+  sleep 0.05
+done
+if ! [ -S "$XDG_RUNTIME_DIR/$socket" ]; then
+  cat "$workdir/compositor.log" >&2
+  echo "weston did not start" >&2
+  exit 1
+fi
+export WAYLAND_DISPLAY="$socket" SPORENI_SCREEN=weston
+# The headless backend has no seat, and Qt's Wayland text input then fails
+# on the first key the test sends; no user meets a compositor without one.
+export QT_IM_MODULE=none
+if [ "$platform" = xcb ]; then
+  # weston starts its Xwayland when the first X client connects.
+  DISPLAY=$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$workdir/compositor.log" | head -n 1)
+  [ -n "$DISPLAY" ] || { cat "$workdir/compositor.log" >&2; echo "weston's Xwayland is not listening" >&2; exit 1; }
+  export DISPLAY
+else
+  unset DISPLAY
+fi
+timeout -k 5 "$budget" "$@"
