@@ -23,7 +23,10 @@ class CalculationProgress : public QObject {
 public:
     // Tests set it to 0 to run any calculation with the window open.
     static inline int OpenAfterMs = 300;
-    static constexpr int ServeEveryMs = 30;
+    // What the user waits at most for anything the window has to do, beside
+    // the work it takes; a serve that finds nothing pending costs tens of
+    // microseconds.
+    static constexpr int ServeEveryMs = 10;
 
     CalculationProgress(QWidget* mainWindow, std::int64_t totalSteps);
     ~CalculationProgress() override;
@@ -49,7 +52,9 @@ private:
     QPointer<QWidget> mainWindow_;
     std::int64_t totalSteps_;
     std::int64_t untilCheck_;
-    std::int64_t lastServedMs_ = 0;
+    std::int64_t lastCheckSteps_ = 0;
+    std::int64_t lastCheckNs_ = 0;
+    std::int64_t lastServedNs_ = 0;
     QElapsedTimer clock_;
     std::unique_ptr<ProgressWindow> window_;
     // While events are served, no handler of the user's runs: nothing can
