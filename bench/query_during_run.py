@@ -21,21 +21,20 @@ def main():
             if candidate is not None and candidate.name == name:
                 app = candidate
         time.sleep(0.1)
+    # The main window, found once; then one request at a time, each a single
+    # call the program has to answer itself (its geometry is never cached).
+    window = app.getChildAtIndex(0)
+    component = window.queryComponent()
     with open(log_path, "w", buffering=1) as log:
         while True:
-            # Each of these is a round trip to the program: the windows it
-            # has now, and the geometry of the one in front, uncached.
             start = time.monotonic()
             try:
-                count = app.childCount
-                window = app.getChildAtIndex(count - 1)
-                window.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+                component.getExtents(pyatspi.DESKTOP_COORDS)
             except Exception:
                 pass
             end = time.monotonic()
             log.write("%.3f %.3f\n" % (start * 1000, (end - start) * 1000))
-            time.sleep(0.01)
-
+            time.sleep(0.02)
 
 if __name__ == "__main__":
     main()

@@ -128,6 +128,7 @@ class Program:
         if bridge:
             env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
         env["QT_QPA_PLATFORM"] = "xcb"
+        path = os.path.abspath(path)
         self.proc = subprocess.Popen([path], cwd=os.path.dirname(path), env=env,
                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
@@ -144,6 +145,9 @@ def discover(program_path):
         app = app_named(os.path.basename(program_path))
         time.sleep(1)
         form = find(app, "frame", "Výpočet úrokování")
+        # The positions the bus gives can be off by the same amount for all
+        # of a window's controls; taken relative to the window, they hold.
+        ox, oy = rect_of(form)[:2]
         places = {
             "press": centre(find(form, "push button", "Výpočet")),
             "deposit": centre(find(form, "text", "Vklad")),
@@ -159,9 +163,32 @@ def discover(program_path):
             places[("crediting", label)] = centre(find(form, "radio button", label, "Perioda připisování úroků"))
         for label in ("Měsících", "Rocích"):
             places[("unit", label)] = centre(find(form, "radio button", label, "Délka spoření v:"))
-        return places
+        return {key: relative(value, ox, oy) for key, value in places.items()}
     finally:
         prog.stop()
+
+
+def relative(place, ox, oy):
+    return (place[0] - ox, place[1] - oy) + tuple(place[2:])
+
+
+def window_origin(title, timeout=20):
+    """The X window of that exact title: its id and where it is on the screen."""
+    end = time.time() + timeout
+    while time.time() < end:
+        ids = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^%s$" % title],
+                             capture_output=True, text=True).stdout.split()
+        if ids:
+            shell = subprocess.run(["xdotool", "getwindowgeometry", "--shell", ids[0]],
+                                   capture_output=True, text=True, check=True).stdout
+            geometry = dict(line.split("=", 1) for line in shell.split())
+            return int(ids[0]), int(geometry["X"]), int(geometry["Y"])
+        time.sleep(0.05)
+    raise RuntimeError("no window '%s'" % title)
+
+
+def placed(places, ox, oy):
+    return {key: relative(value, -ox, -oy) for key, value in places.items()}
 
 
 def paste(screen, point, text):
@@ -171,9 +198,13 @@ def paste(screen, point, text):
     subprocess.run(["xdotool", "key", "ctrl+a", "ctrl+v"], check=True)
 
 
-def settle(screen, rect, quiet_ms=300, timeout_ms=5000):
-    """Waits until `rect` has not changed for `quiet_ms`; its last image."""
+def settle(screen, rect, quiet_ms=300, timeout_ms=5000, other_than=None):
+    """Waits until `rect` differs from `other_than`, if given, and has then
+    not changed for `quiet_ms`; its last image."""
     last, since, end = screen.grab(rect), now_ms(), now_ms() + timeout_ms
+    while last == other_than and now_ms() < end:
+        time.sleep(0.02)
+        last, since = screen.grab(rect), now_ms()
     while now_ms() < end:
         time.sleep(0.02)
         image = screen.grab(rect)
@@ -195,14 +226,22 @@ def set_inputs(screen, places, mode, length, unit):
 
 
 def lateness(changes, period):
-    """How late each letter of the credit line came against its schedule."""
+    """How late each change of the credit line came against its schedule.
+    A letter that is a blank changes nothing, so changes are matched to the
+    schedule by their phase: the schedule's phase is the one that makes the
+    changes least late."""
     if len(changes) < 3:
         return []
-    offsets = [t - k * period for k, t in enumerate(changes)]
-    # A letter that came a whole period late leaves the next one on its
-    # schedule; the earliest offset is the schedule itself.
-    base = min(offsets)
-    return [o - base for o in offsets]
+    phases = [(t - changes[0]) % period for t in changes]
+    best = min(phases, key=lambda base: statistics.median((p - base) % period for p in phases))
+    late = [(p - best) % period for p in phases]
+    # No two blanks follow each other: a gap beyond two periods means a
+    # letter late by more than a period, which the phase alone cannot show.
+    for k in range(1, len(changes)):
+        gap = changes[k] - changes[k - 1]
+        if gap > 2 * period:
+            late[k] = max(late[k], gap - 2 * period)
+    return late
 
 
 def timed_run(screen, places, expected, watch_repaints):
@@ -265,21 +304,17 @@ def stop_run(screen, places, how, progress_place):
     events = []
     screen.mapped_windows(events)
     screen.click(places["press"])
-    opened = None
-    while opened is None:
-        screen.mapped_windows(events)
-        for t, kind, wid in events:
-            if kind == X.MapNotify:
-                opened = wid
-        time.sleep(0.001)
+    opened, px, py = window_origin("Průběh výpočtu")
     time.sleep(0.7)
+    # A window manager would give the new window the focus.
+    subprocess.run(["xdotool", "windowfocus", "--sync", str(opened)], check=True)
     events.clear()
     screen.mapped_windows(events)
     t0 = now_ms()
     if how == "Esc":
         screen.key("Escape")
     else:
-        screen.click(progress_place)
+        screen.click(relative(progress_place, -px, -py))
     while True:
         screen.mapped_windows(events)
         for t, kind, wid in events:
@@ -311,13 +346,15 @@ def main():
     modes = [int(m) for m in args.modes.split(",")]
 
     screen = Screen()
-    places = discover(args.program)
+    found = discover(args.program)
     rows = []
     for bridge in args.bridge.split(","):
         prog = Program(args.program, bridge == "on")
         client = None
         try:
             time.sleep(1.5)
+            _, ox, oy = window_origin("Výpočet úrokování")
+            places = placed(found, ox, oy)
             if bridge == "on":
                 client_log = "/tmp/wait_for_result_client.%d" % os.getpid()
                 client = subprocess.Popen([sys.executable, args.client, os.path.basename(args.program), client_log])
@@ -335,14 +372,15 @@ def main():
                     before = settle(screen, places["result"])
                     set_inputs(screen, places, mode, length, "Rocích" if yearly else "Měsících")
                     screen.click(places["press"])
-                    expected = settle(screen, places["result"], quiet_ms=500, timeout_ms=600000)
+                    expected = settle(screen, places["result"], quiet_ms=500, timeout_ms=600000,
+                                      other_than=before)
                     if expected == before:
                         raise RuntimeError("the result box did not change")
                     window, bare, credit, repaint, marks = [], [], [], [], []
                     for run in range(args.runs):
                         set_inputs(screen, places, mode, 1, "Rocích")
                         screen.click(places["press"])
-                        settle(screen, places["result"])
+                        settle(screen, places["result"], other_than=expected)
                         set_inputs(screen, places, mode, length, "Rocích" if yearly else "Měsících")
                         time.sleep(0.3)
                         order = [0, 1] if run % 2 == 0 else [1, 0]
@@ -373,13 +411,13 @@ def main():
                     screen.click(places["press"])
                     time.sleep(1)
                     app = app_named(os.path.basename(args.program))
-                    button = find(app, "push button", "Přerušit")
-                    progress_place = centre(button)
-                    screen.key("Escape")
+                    frame = find(app, "dialog", "Průběh výpočtu") or find(app, "frame", "Průběh výpočtu")
+                    fx, fy = rect_of(frame)[:2]
+                    found["stop"] = relative(centre(find(frame, "push button", "Přerušit")), fx, fy)
+                    _, px, py = window_origin("Průběh výpočtu")
+                    screen.click(relative(found["stop"], -px, -py))
                     time.sleep(1)
-                else:
-                    progress_place = places.get("stop")
-                places["stop"] = progress_place
+                progress_place = found.get("stop")
                 for _ in range(args.stops):
                     for how in ("Esc", "Přerušit"):
                         if how == "Přerušit" and progress_place is None:

@@ -60,13 +60,14 @@ CalculationProgress::CalculationProgress(QWidget* mainWindow, std::int64_t total
 
 CalculationProgress::~CalculationProgress()
 {
-    if (!window_)
+    if (!hold_)
         return;
     for (const QMetaObject::Connection& takeBack : takeBacks_)
         QObject::disconnect(takeBack);
     hold_.reset();
     QCoreApplication::instance()->removeEventFilter(this);
-    window_->hide();
+    if (window_)
+        window_->hide();
     window_.reset();
     // A close of the main window asked for during the run takes effect now
     // that the calculation has stopped.
@@ -84,26 +85,30 @@ bool CalculationProgress::Check(std::int64_t stepsDone)
     untilCheck_ = std::clamp<std::int64_t>(steps * CheckEveryNs / took, 1, 2 * steps);
     lastCheckSteps_ = stepsDone;
     lastCheckNs_ = now;
-    if (!window_) {
-        if (now < std::int64_t{OpenAfterMs} * 1'000'000)
+    if (!hold_) {
+        if (now < std::int64_t{std::min(ServeAfterMs, OpenAfterMs)} * 1'000'000)
             return true;
         // Input is held back by a filter rather than by Qt's modality, which
         // would also swallow the main window's close button.
-        window_ = std::make_unique<ProgressWindow>(mainWindow_.data(), totalSteps_);
         hold_.emplace();
         HoldMainWindowControls();
         QCoreApplication::instance()->installEventFilter(this);
+        lastServedNs_ = now - ServeEveryMs * 1'000'000;
+    }
+    if (!window_ && now >= std::int64_t{OpenAfterMs} * 1'000'000) {
+        window_ = std::make_unique<ProgressWindow>(mainWindow_.data(), totalSteps_);
         window_->show();
         lastServedNs_ = now - ServeEveryMs * 1'000'000;
     }
     if (now - lastServedNs_ >= ServeEveryMs * 1'000'000) {
-        window_->SetStepsDone(stepsDone);
+        if (window_)
+            window_->SetStepsDone(stepsDone);
         QCoreApplication::processEvents(QEventLoop::AllEvents);
         lastServedNs_ = clock_.nsecsElapsed();
         // The time spent serving is no measure of the steps' pace.
         lastCheckNs_ = lastServedNs_;
     }
-    return !window_->StopRequested() && !closeRequested_;
+    return !(window_ && window_->StopRequested()) && !closeRequested_;
 }
 
 // The filter holds back input events, but not every change comes as one:
