@@ -179,7 +179,8 @@ double Median(std::vector<double> values)
 }
 
 // The bare loop of one mode alone, for a driver that times the program from
-// outside and alternates it with this: prints the wall-clock milliseconds.
+// outside and alternates it with this: prints the wall-clock and processor
+// milliseconds and the result.
 int RunBare(const char* modeArg, const char* stepsArg)
 {
     const int m = std::atoi(modeArg);
@@ -194,7 +195,7 @@ int RunBare(const char* modeArg, const char* stepsArg)
     const double start = Modes[m].depositPeriod == Once ? deposit : 0;
     const double balance = Modes[m].bare(start, deposit, rateSource, steps);
     stopwatch.AddTo(timing);
-    std::printf("%.3f %.17g\n", timing.wallMs.front(), balance);
+    std::printf("%.3f %.3f %.17g\n", timing.wallMs.front(), timing.cpuMs.front(), balance);
     return 0;
 }
 

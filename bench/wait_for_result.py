@@ -81,6 +81,16 @@ class Screen:
         return win
 
 
+def cpu_ms(pid):
+    """Processor time of the process so far, all its threads, from the
+    scheduler's own account (nanoseconds)."""
+    total = 0
+    for task in os.listdir("/proc/%d/task" % pid):
+        with open("/proc/%d/task/%s/schedstat" % (pid, task)) as f:
+            total += int(f.read().split()[0])
+    return total / 1e6
+
+
 def find(node, role, name, under=None):
     """The first accessible below `node` with `role` and `name` (inside a
     group named `under`, if given)."""
@@ -234,7 +244,9 @@ def lateness(changes, period):
         return []
     phases = [(t - changes[0]) % period for t in changes]
     best = min(phases, key=lambda base: statistics.median((p - base) % period for p in phases))
-    late = [(p - best) % period for p in phases]
+    # A letter found up to half a period before the schedule came on time
+    # (the timer may fire a few per cent early and the screen is polled).
+    late = [max(0.0, d - period if d > period / 2 else d) for d in ((p - best) % period for p in phases)]
     # No two blanks follow each other: a gap beyond two periods means a
     # letter late by more than a period, which the phase alone cannot show.
     for k in range(1, len(changes)):
@@ -244,7 +256,7 @@ def lateness(changes, period):
     return late
 
 
-def timed_run(screen, places, expected, watch_repaints):
+def timed_run(screen, places, expected, watch_repaints, pid):
     """Presses "Výpočet" and waits for `expected` in the result box. Returns
     the time and the delays of the credit line and of repaints meanwhile."""
     form = places["form"]
@@ -257,6 +269,7 @@ def timed_run(screen, places, expected, watch_repaints):
     credit_changes, repaints = [], []
     last_credit = screen.grab(credit)
     overlay, overlay_since, next_overlay = None, None, None
+    cpu_start = cpu_ms(pid)
     start = now_ms()
     screen.click(places["press"])
     while True:
@@ -287,15 +300,17 @@ def timed_run(screen, places, expected, watch_repaints):
                     overlay, next_overlay = None, t + 150
         time.sleep(0.0005)
     elapsed = now_ms() - start
+    cpu = cpu_ms(pid) - cpu_start
     if overlay is not None:  # the run ended before the repaint was seen
         repaints.append(now_ms() - overlay_since)
-    return elapsed, lateness(credit_changes, 100.0)[1:], repaints
+    return elapsed, cpu, lateness(credit_changes, 100.0)[1:], repaints
 
 
 def bare_run(bare_path, mode_index, steps):
     out = subprocess.run([bare_path, "--bare", str(mode_index), str(steps)], check=True,
                          capture_output=True, text=True).stdout
-    return float(out.split()[0])
+    wall, cpu = out.split()[:2]
+    return float(wall), float(cpu)
 
 
 def stop_run(screen, places, how, progress_place):
@@ -345,6 +360,9 @@ def main():
     steps_list = [int(s) for s in args.steps.split(",")]
     modes = [int(m) for m in args.modes.split(",")]
 
+    print("mode, bridge, steps; wall ms: window, bare, ratio, difference; processor ms (the program's"
+          " threads, the bare loop's): window, bare, ratio, difference; delays in ms, median / worst (count)",
+          flush=True)
     screen = Screen()
     found = discover(args.program)
     rows = []
@@ -377,6 +395,7 @@ def main():
                     if expected == before:
                         raise RuntimeError("the result box did not change")
                     window, bare, credit, repaint, marks = [], [], [], [], []
+                    window_cpu, bare_cpu = [], []
                     for run in range(args.runs):
                         set_inputs(screen, places, mode, 1, "Rocích")
                         screen.click(places["press"])
@@ -387,18 +406,23 @@ def main():
                         for which in order:
                             if which == 0:
                                 marks.append(now_ms())
-                                w, c, r = timed_run(screen, places, expected, True)
+                                w, wc, c, r = timed_run(screen, places, expected, True, prog.proc.pid)
                                 marks.append(now_ms())
                                 window.append(w)
+                                window_cpu.append(wc)
                                 credit += c
                                 repaint += r
                             else:
-                                bare.append(bare_run(args.bare, m, mode_steps))
+                                b, bc = bare_run(args.bare, m, mode_steps)
+                                bare.append(b)
+                                bare_cpu.append(bc)
                     wm, bm = statistics.median(window), statistics.median(bare)
-                    row = (mode[2], bridge, mode_steps, wm, bm, wm / bm, wm - bm, summary(credit),
-                           summary(repaint), marks)
+                    wc, bc = statistics.median(window_cpu), statistics.median(bare_cpu)
+                    row = (mode[2], bridge, mode_steps, wm, bm, wm / bm, wm - bm, wc, bc, wc / bc, wc - bc,
+                           summary(credit), summary(repaint), marks)
                     rows.append(row)
-                    print("%-36s %-3s %10d %9.0f %9.0f %6.3f %+7.0f  credit %s  repaint %s" % row[:9], flush=True)
+                    print("%-36s %-3s %10d wall %6.0f %6.0f %6.3f %+6.0f  cpu %6.0f %6.0f %6.3f %+6.0f"
+                          "  credit late %s  repaint %s" % row[:13], flush=True)
             stops = {"Esc": [], "Přerušit": []}
             if args.stops:
                 mode = MODES[1]
@@ -434,7 +458,7 @@ def main():
                 with open(client_log) as f:
                     for line in f:
                         t, lat = map(float, line.split())
-                        if any(a <= t <= b for r in rows if r[1] == bridge for a, b in zip(r[9][::2], r[9][1::2])):
+                        if any(a <= t <= b for r in rows if r[1] == bridge for a, b in zip(r[13][::2], r[13][1::2])):
                             latencies.append(lat)
                 os.unlink(client_log)
                 print("bridge on: accessibility requests during the runs: %s ms (median / worst (n))"
