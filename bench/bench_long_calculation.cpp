@@ -24,6 +24,28 @@
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_long_calculation [steps] [runs]
 // With yearly crediting a step is a year, and the length is as many years as
 // the steps asked for, as far as a length in years can go.
+//
+// Why the calculation's loop (RunSteps in src/Unit1.cpp) has the shape it
+// has, which only this measurement can confirm: the steps' own arithmetic is
+// to set its pace. Each step depends on the one before only through Balance:
+// the step's result goes from the x87 register straight into Balance and the
+// next step reads it from there, the least that a double rounded from
+// extended precision costs. Everything else (the overflow test, the chart,
+// the step number, the progress) hangs off that chain and runs beside it. So
+// the tests look at the extended result while it is still in its register
+// (StoreToDouble in lib/core/SavingsStep.h decides the overflow on it too):
+// one that needed the stored double in a register would have it stored twice
+// over, once into a temporary and once into Balance, or passed through an SSE
+// register, a second trip through memory on the chain. The x87 unit runs
+// the tests beside the chain, yet their operations queue with the chain's:
+// where nothing is drawn, one comparison with the chart's scale stands for
+// both, since a result inside it is far inside the double range. The
+// progress costs a count down in the loop and a look at the clock every
+// tenth of a millisecond or so, never a call per step. In the disassembly
+//   objdump -d --no-show-raw-insn -C build/sporeni | less   (TForm1::Button1Click)
+// each loop has one fstpl into Balance and one fldl from it, one fcomip, and
+// the thread's processor time below stays within a few per cent of the bare
+// loop's.
 namespace {
 
 // The bare loops: each step's operations in extended precision and one store
@@ -157,10 +179,33 @@ double Median(std::vector<double> values)
     return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
+// The bare loop of one mode alone, for a driver that times the program from
+// outside and alternates it with this: prints the wall-clock and processor
+// milliseconds and the result.
+int RunBare(const char* modeArg, const char* stepsArg)
+{
+    const int m = std::atoi(modeArg);
+    const long steps = std::atol(stepsArg);
+    if (m < 0 || m >= static_cast<int>(Modes.size()) || steps < 1)
+        return 2;
+    volatile double depositSource = DepositValue;
+    volatile double rateSource = RateValue;
+    Timing timing;
+    const Stopwatch stopwatch;
+    const double deposit = depositSource;
+    const double start = Modes[m].depositPeriod == Once ? deposit : 0;
+    const double balance = Modes[m].bare(start, deposit, rateSource, steps);
+    stopwatch.AddTo(timing);
+    std::printf("%.3f %.3f %.17g\n", timing.wallMs.front(), timing.cpuMs.front(), balance);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
+    if (argc == 4 && std::strcmp(argv[1], "--bare") == 0)
+        return RunBare(argv[2], argv[3]);
     const long steps = argc > 1 ? std::atol(argv[1]) : 300000000;
     const int runs = argc > 2 ? std::atoi(argv[2]) : 5;
     if (steps < 1 || steps > 2147483647 || runs < 1) {

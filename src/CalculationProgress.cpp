@@ -11,11 +11,17 @@
 #include <QTextDocument>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace {
 
-// Between two looks at the clock; a step costs a few nanoseconds, so this
-// is well under a millisecond of work and keeps the clock out of the loop.
-constexpr std::int64_t CheckEverySteps = 4096;
+// The clock is read about every CheckEveryNs, the steps to the next look
+// counted from the pace of the last ones: a read costs up to a few hundred
+// nanoseconds on a virtual machine, a few thousand steps' worth, while a
+// look this often keeps the serving on time even if steps grew a
+// hundredfold slower. The first look comes after FirstCheckSteps.
+constexpr std::int64_t CheckEveryNs = 100'000;
+constexpr std::int64_t FirstCheckSteps = 1024;
 
 bool IsUserInput(QEvent::Type type)
 {
@@ -47,20 +53,21 @@ bool IsUserInput(QEvent::Type type)
 } // namespace
 
 CalculationProgress::CalculationProgress(QWidget* mainWindow, std::int64_t totalSteps)
-    : mainWindow_(mainWindow), totalSteps_(totalSteps), untilCheck_(CheckEverySteps)
+    : mainWindow_(mainWindow), totalSteps_(totalSteps), untilCheck_(FirstCheckSteps)
 {
     clock_.start();
 }
 
 CalculationProgress::~CalculationProgress()
 {
-    if (!window_)
+    if (!hold_)
         return;
     for (const QMetaObject::Connection& takeBack : takeBacks_)
         QObject::disconnect(takeBack);
     hold_.reset();
     QCoreApplication::instance()->removeEventFilter(this);
-    window_->hide();
+    if (window_)
+        window_->hide();
     window_.reset();
     // A close of the main window asked for during the run takes effect now
     // that the calculation has stopped.
@@ -70,26 +77,38 @@ CalculationProgress::~CalculationProgress()
 
 bool CalculationProgress::Check(std::int64_t stepsDone)
 {
-    untilCheck_ = CheckEverySteps;
-    const qint64 now = clock_.elapsed();
-    if (!window_) {
-        if (now < OpenAfterMs)
+    const std::int64_t now = clock_.nsecsElapsed();
+    // At most twice as many steps as last time, so one slow stretch cannot
+    // be mistaken for the pace; at least one.
+    const std::int64_t steps = std::max<std::int64_t>(1, stepsDone - lastCheckSteps_);
+    const std::int64_t took = std::max<std::int64_t>(1, now - lastCheckNs_);
+    untilCheck_ = std::clamp<std::int64_t>(steps * CheckEveryNs / took, 1, 2 * steps);
+    lastCheckSteps_ = stepsDone;
+    lastCheckNs_ = now;
+    if (!hold_) {
+        if (now < std::int64_t{std::min(ServeAfterMs, OpenAfterMs)} * 1'000'000)
             return true;
         // Input is held back by a filter rather than by Qt's modality, which
         // would also swallow the main window's close button.
-        window_ = std::make_unique<ProgressWindow>(mainWindow_.data(), totalSteps_);
         hold_.emplace();
         HoldMainWindowControls();
         QCoreApplication::instance()->installEventFilter(this);
+        lastServedNs_ = now - ServeEveryMs * 1'000'000;
+    }
+    if (!window_ && now >= std::int64_t{OpenAfterMs} * 1'000'000) {
+        window_ = std::make_unique<ProgressWindow>(mainWindow_.data(), totalSteps_);
         window_->show();
-        lastServedMs_ = now - ServeEveryMs;
+        lastServedNs_ = now - ServeEveryMs * 1'000'000;
     }
-    if (now - lastServedMs_ >= ServeEveryMs) {
-        window_->SetStepsDone(stepsDone);
+    if (now - lastServedNs_ >= ServeEveryMs * 1'000'000) {
+        if (window_)
+            window_->SetStepsDone(stepsDone);
         QCoreApplication::processEvents(QEventLoop::AllEvents);
-        lastServedMs_ = clock_.elapsed();
+        lastServedNs_ = clock_.nsecsElapsed();
+        // The time spent serving is no measure of the steps' pace.
+        lastCheckNs_ = lastServedNs_;
     }
-    return !window_->StopRequested() && !closeRequested_;
+    return !(window_ && window_->StopRequested()) && !closeRequested_;
 }
 
 // The filter holds back input events, but not every change comes as one:

@@ -15,15 +15,24 @@ class ProgressWindow;
 class QWidget;
 
 // Keeps the program alive while a calculation runs for long: once it has run
-// for a while, a progress window opens and the event loop is served every few
-// tens of milliseconds, while no input reaches the main window. A calculation
-// that ends sooner serves no event at all.
+// for a few tens of milliseconds, the event loop is served every few
+// milliseconds while no input reaches the main window (repaints, the clock's
+// ticks and accessibility clients are answered), and a little later a
+// progress window opens. A calculation that ends sooner serves no event at
+// all.
 class CalculationProgress : public QObject {
     Q_OBJECT
 public:
     // Tests set it to 0 to run any calculation with the window open.
     static inline int OpenAfterMs = 300;
-    static constexpr int ServeEveryMs = 30;
+    // Nothing should wait longer than this for the window to answer; the
+    // progress window waits longer, so that a run the user hardly notices
+    // flashes no window. Serving starts with the window at the latest.
+    static inline int ServeAfterMs = 30;
+    // What the user waits at most for anything the window has to do, beside
+    // the work it takes; a serve that finds nothing pending costs tens of
+    // microseconds.
+    static constexpr int ServeEveryMs = 10;
 
     CalculationProgress(QWidget* mainWindow, std::int64_t totalSteps);
     ~CalculationProgress() override;
@@ -49,7 +58,9 @@ private:
     QPointer<QWidget> mainWindow_;
     std::int64_t totalSteps_;
     std::int64_t untilCheck_;
-    std::int64_t lastServedMs_ = 0;
+    std::int64_t lastCheckSteps_ = 0;
+    std::int64_t lastCheckNs_ = 0;
+    std::int64_t lastServedNs_ = 0;
     QElapsedTimer clock_;
     std::unique_ptr<ProgressWindow> window_;
     // While events are served, no handler of the user's runs: nothing can

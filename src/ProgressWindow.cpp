@@ -57,8 +57,12 @@ void ProgressWindow::showEvent(QShowEvent* event)
 
 void ProgressWindow::SetStepsDone(std::int64_t stepsDone)
 {
+    // The bar moves in whole per cents, the figure it shows: a value between
+    // them would repaint it, and tell an accessibility client of a change,
+    // many times over for each figure. Setting the value it has does nothing.
     const long double fraction = static_cast<long double>(stepsDone) / static_cast<long double>(totalSteps_);
-    bar_->setValue(static_cast<int>(std::clamp<long double>(fraction, 0, 1) * BarRange));
+    const int percent = static_cast<int>(std::clamp<long double>(fraction, 0, 1) * 100);
+    bar_->setValue(percent * (BarRange / 100));
 }
 
 void ProgressWindow::reject()

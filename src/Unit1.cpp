@@ -69,7 +69,9 @@ std::int32_t StepCount(bool yearlyCrediting)
 // -2^63 x 100000 (about -9.2234E23) up to, not including, 2^63 x 100000. A
 // step's result this far inside gives such a balance whatever its rounding to
 // double, which moves it by 2^26 at most there; one nearer the edge leaves
-// the decision to PlotBalancePoint itself.
+// the decision to PlotBalancePoint itself. The bound is the double nearest
+// 9.2E23, which the loop loads as a double, a quarter of the work of loading
+// an extended constant on every step.
 bool ChartScaleSurelyFits(Extended result)
 {
     using std::fabs;
@@ -81,15 +83,8 @@ bool ChartScaleSurelyFits(Extended result)
 // run: a length can reach 2^31 - 1 steps, and a run that takes long opens a
 // progress window and keeps the program responsive.
 //
-// The loop is shaped for the steps' own arithmetic to set its pace. Each step
-// depends on the one before only through Balance: the step's result goes from
-// the x87 register straight into Balance and the next step reads it from
-// there, the least that a double rounded from extended precision costs.
-// Everything else (the overflow test, the chart, the step number, the
-// progress) hangs off that chain and runs beside it. So both tests look at the
-// extended result, which is still in its register: one that needed the stored
-// double in a register too would have it stored twice over, once into a
-// temporary and once into Balance, a second trip through memory on the chain.
+// Only Balance carries a step into the next, and the tests read the extended
+// result; why, and how to check it: bench/bench_long_calculation.cpp.
 //
 // Only the steps whose points fall inside the bitmap draw; the first of them
 // also draws the axes. Right of the bitmap a call of PlotBalancePoint would
@@ -109,9 +104,14 @@ bool RunSteps(std::int32_t stepCount, Step step)
     PlotStep = 1;
     for (std::int32_t i = 0; i < stepCount; ++i) {
         const Extended result = step();
-        Balance = StoreToDouble(result);
-        if (i < drawnSteps || !ChartScaleSurelyFits(result)) [[unlikely]]
+        // A result inside the chart's scale is far inside the double range,
+        // so one test stands for both where nothing is drawn.
+        if (i >= drawnSteps && ChartScaleSurelyFits(result)) [[likely]] {
+            Balance = static_cast<double>(result);
+        } else {
+            Balance = StoreToDouble(result);
             PlotBalancePoint();
+        }
         // 2^31 - 1 steps leave PlotStep one past the 32-bit range; it wraps
         // there instead of being undefined.
         PlotStep = static_cast<std::int32_t>(static_cast<std::uint32_t>(PlotStep) + 1u);

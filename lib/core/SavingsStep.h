@@ -27,13 +27,8 @@ inline constexpr X DoubleOverflowBound = X(DBL_MAX) + X(0x1p970);
 // The step's result as stored into the balance: rounded to double, an
 // overflow of the double range raised as EOverflow. An intermediate beyond
 // the double range is fine as long as the stored value fits.
-//
-// The overflow is decided on the extended value, before the rounding: then
-// the rounded double is needed nowhere but in its destination, and a loop
-// that stores it into a variable in memory does so straight from the x87
-// register. Testing the rounded double instead would pass it through an SSE
-// register on its way there, one more trip through memory on the chain from
-// one step to the next.
+// Decided on the extended value, so the rounded double goes nowhere but its
+// destination; bench/bench_long_calculation.cpp says why that matters.
 template <class X>
 inline double StoreToDouble(X result)
 {

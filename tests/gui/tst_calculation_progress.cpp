@@ -32,6 +32,7 @@ class TestCalculationProgress : public QObject {
     Q_OBJECT
 private slots:
     void shortRunServesNothing();
+    void servesBeforeTheWindowOpens();
     void longRunOpensWindowAndKeepsTimersGoing();
     void stopsOnRequest_data();
     void stopsOnRequest();
@@ -107,6 +108,24 @@ void TestCalculationProgress::shortRunServesNothing()
     QVERIFY2(!served, "a short calculation hands no control to the event loop");
     QCoreApplication::processEvents();
     QVERIFY(served);
+}
+
+// A run too short for the progress window keeps the window answering all
+// the same, and holds the user's input meanwhile.
+void TestCalculationProgress::servesBeforeTheWindowOpens()
+{
+    WindowFixture window;
+    CalculationProgress::OpenAfterMs = 1000000;
+    bool served = false;
+    QTimer::singleShot(0, [&] { served = true; });
+    const QString before = Form1->Edit1->text();
+    QTimer::singleShot(0, [] { QTest::keyClick(Form1->Edit1, Qt::Key_5); });
+    const Run run = Loop(std::int64_t(1) << 40, 3 * CalculationProgress::ServeAfterMs + 100);
+    CalculationProgress::OpenAfterMs = 300;
+    QVERIFY(served);
+    QVERIFY(!run.windowShown);
+    QVERIFY(!OpenProgressWindow());
+    QCOMPARE(Form1->Edit1->text(), before);
 }
 
 void TestCalculationProgress::longRunOpensWindowAndKeepsTimersGoing()

@@ -31,6 +31,7 @@ private slots:
 void TestLongCalculation::cleanup()
 {
     CalculationProgress::OpenAfterMs = 300;
+    CalculationProgress::ServeAfterMs = 30;
 }
 
 void TestLongCalculation::stoppedRunLeavesNoResult_data()
@@ -117,6 +118,7 @@ void TestLongCalculation::resultsDoNotDependOnTheProgressWindow()
     };
 
     CalculationProgress::OpenAfterMs = 1000000;
+    CalculationProgress::ServeAfterMs = 1000000;
     const Outcome quiet = calculate();
     QVERIFY(!quiet.served);
     CalculationProgress::OpenAfterMs = 0;
