@@ -1,5 +1,7 @@
 #include "gui/TEdit.h"
 
+#include "gui/AccessibleLineEdit.h"
+
 #include <QApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -46,6 +48,7 @@ QString BalloonMarkup()
 
 TEdit::TEdit(QWidget* parent) : QLineEdit(parent), hint_(new ::Hint(this))
 {
+    QAccessible::installFactory(AccessibleLineEdit::Factory<TEdit>);
 }
 
 void TEdit::keyPressEvent(QKeyEvent* event)
@@ -87,8 +90,8 @@ void TEdit::inputMethodEvent(QInputMethodEvent* event)
 void TEdit::Refuse()
 {
     QApplication::beep();
-    // A tool tip window is what screen readers announce; placed under the
-    // caret it points at where the character would have gone.
+    // Placed under the caret, the balloon points at where the character
+    // would have gone.
     const QPoint caret = mapToGlobal(cursorRect().bottomLeft());
     QToolTip::showText(caret, BalloonMarkup(), this, QRect(), BalloonHideMs);
 }
