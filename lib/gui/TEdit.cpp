@@ -1,6 +1,7 @@
 #include "gui/TEdit.h"
 
 #include "gui/AccessibleLineEdit.h"
+#include "gui/Announcer.h"
 
 #include <QApplication>
 #include <QInputMethodEvent>
@@ -94,6 +95,9 @@ void TEdit::Refuse()
     // would have gone.
     const QPoint caret = mapToGlobal(cursorRect().bottomLeft());
     QToolTip::showText(caret, BalloonMarkup(), this, QRect(), BalloonHideMs);
+    // Readers leave tool tips unspoken unless asked, and would take the key
+    // they echo for a character that went in.
+    Announcer::Say(this, QStringLiteral("Nepřijatelný znak. Sem lze zadat pouze číslo."));
 }
 
 void TEdit::HideBalloon()
