@@ -7,12 +7,14 @@
 #include "core/SavingsStep.h"
 #include "core/StrToFloat.h"
 #include "core/StrToInt.h"
+#include "gui/Announcer.h"
 #include "gui/QtText.h"
 #include "gui/TApplication.h"
 #include "gui/TColor.h"
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <limits>
 
 TForm1* Form1 = nullptr;
@@ -60,6 +62,52 @@ void TForm1::FormCreate(QObject*)
 
 namespace {
 
+// What the chart shows, for its summary: the balance of its first point, and
+// how many of its points fell outside the bitmap on the vertical scale
+// (those right of it are counted from the step count).
+double ChartFirstBalance = 0;
+std::int64_t ChartPointsOffScale = 0;
+
+// Czech counts 1, 2 to 4, and 5 or more with three forms of the noun.
+QString Counted(std::int64_t count, const char* one, const char* few, const char* many)
+{
+    const std::int64_t n = count < 0 ? -count : count;
+    const char* noun = n == 1 ? one : n >= 2 && n <= 4 ? few : many;
+    return QString::number(count) + u' ' + QString::fromUtf8(noun);
+}
+
+QString Number(double value)
+{
+    return ToQString(FloatToStr(value, Application->Settings()));
+}
+
+// The chart in words once a run has ended, `stepsDrawn` points on it.
+void DescribeChart(std::int64_t stepsDrawn, bool stopped, bool failed)
+{
+    QString summary;
+    if (stepsDrawn < 1) {
+        summary = QStringLiteral("Graf je prázdný.");
+    } else {
+        const std::int64_t rightOfBitmap =
+            std::max<std::int64_t>(0, stepsDrawn - std::max(0, Form1->Image1->Picture().width() - 51));
+        const std::int64_t off = rightOfBitmap + ChartPointsOffScale;
+        summary = QStringLiteral("Graf: %1, zůstatek po prvním %2")
+                      .arg(Counted(stepsDrawn, "krok", "kroky", "kroků"), Number(ChartFirstBalance));
+        if (!failed && stepsDrawn > 1)
+            summary += QStringLiteral(", po posledním ") + Number(Balance);
+        if (off == 0)
+            summary += QStringLiteral("; všechny body jsou v grafu.");
+        else
+            summary += (off >= 2 && off <= 4 ? QStringLiteral("; mimo graf jsou ") : QStringLiteral("; mimo graf je "))
+                + Counted(off, "bod", "body", "bodů") + u'.';
+    }
+    if (stopped)
+        summary = QStringLiteral("Výpočet přerušen. ") + summary;
+    if (failed)
+        summary = QStringLiteral("Výpočet skončil chybou. ") + summary;
+    Form1->Image1->SetSummary(summary);
+}
+
 std::int32_t StepCount(bool yearlyCrediting)
 {
     return yearlyCrediting ? PeriodMonths / 12 : PeriodMonths;
@@ -95,8 +143,19 @@ bool ChartScaleSurelyFits(Extended result)
 template <class Step>
 bool RunSteps(std::int32_t stepCount, Step step)
 {
-    if (stepCount < 1)
+    if (stepCount < 1) {
+        DescribeChart(0, false, false);
         return true;
+    }
+    // Whichever way the run ends: PlotStep is one past the last step drawn.
+    struct Described {
+        bool stopped = false;
+        ~Described()
+        {
+            const std::int64_t drawn = std::int64_t{static_cast<std::uint32_t>(PlotStep)} - 1;
+            DescribeChart(drawn, stopped, std::uncaught_exceptions() > 0);
+        }
+    } described;
     CalculationProgress progress(Form1, stepCount);
     // The bitmap keeps the size it was created with; a step k lands in column
     // 50 + k. At least the first step draws, for the axes.
@@ -115,10 +174,25 @@ bool RunSteps(std::int32_t stepCount, Step step)
         // 2^31 - 1 steps leave PlotStep one past the 32-bit range; it wraps
         // there instead of being undefined.
         PlotStep = static_cast<std::int32_t>(static_cast<std::uint32_t>(PlotStep) + 1u);
-        if (!progress.Continue(std::int64_t{i} + 1)) [[unlikely]]
+        if (!progress.Continue(std::int64_t{i} + 1)) [[unlikely]] {
+            described.stopped = true;
             return false;
+        }
     }
     return true;
+}
+
+} // namespace
+
+namespace {
+
+void AnnounceStop()
+{
+    const QString kept = Form1->Edit7->text();
+    Announcer::Say(Form1,
+                   kept.isEmpty() ? QStringLiteral("Výpočet přerušen.")
+                                  : QStringLiteral("Výpočet přerušen. ") + Form1->Label5->text() + u' ' + kept
+                           + QStringLiteral(" beze změny."));
 }
 
 } // namespace
@@ -146,7 +220,7 @@ void TForm1::Button1Click(QObject*)
         else
             completed = RunSteps(StepCount(false), [] { return OnceMonthlyCreditingStep(Balance, RatePercent); });
         if (!completed)
-            return;
+            return AnnounceStop();
         TargetAmount = Balance;
     }
     if (Form1->RadioButton2->Checked()) {
@@ -160,7 +234,7 @@ void TForm1::Button1Click(QObject*)
                 return DepositStep(Balance, Deposit, f);
             });
         if (!completed)
-            return;
+            return AnnounceStop();
         TargetAmount = Balance;
     }
     if (Form1->RadioButton3->Checked()) {
@@ -176,11 +250,13 @@ void TForm1::Button1Click(QObject*)
                 return DepositStep(Balance, Deposit, f);
             });
         if (!completed)
-            return;
+            return AnnounceStop();
         TargetAmount = Balance;
     }
 
     Form1->Edit7->setText(ToQString(FloatToStr(TargetAmount, settings)));
+    // The focus stays on "Výpočet", so a reader would not hear the result.
+    Announcer::Say(Form1, Form1->Label5->text() + u' ' + Form1->Edit7->text());
 }
 
 void TForm1::CheckBox1Click(QObject*)
@@ -207,6 +283,7 @@ void TForm1::Timer1Timer(QObject*)
 
 void ClearChart()
 {
+    ChartPointsOffScale = 0;
     TCanvas& canvas = Form1->Image1->Canvas();
     canvas.Rectangle(0, 0, Form1->Image1->width(), Form1->Image1->height());
 }
@@ -223,6 +300,11 @@ void PlotBalancePoint()
     // 200 - r must not wrap; a row that far off lies outside any bitmap.
     const std::int64_t row =
         r < std::numeric_limits<std::int64_t>::min() / 2 ? std::numeric_limits<std::int64_t>::max() : 200 - r;
+    if (PlotStep == 1)
+        ChartFirstBalance = Balance;
+    const QSize bitmap = Form1->Image1->Picture().size();
+    if (column < bitmap.width() && (row < 0 || row >= bitmap.height()))
+        ++ChartPointsOffScale;
     canvas.SetPixel(column, row, clRed);
     canvas.SetPixel(column, 200, clBlack);
 }

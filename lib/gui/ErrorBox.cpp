@@ -101,7 +101,8 @@ ErrorBox::ErrorBox(const QString& title, const QString& message, QWidget* owner)
     setWindowModality(Qt::ApplicationModal);
     // A message is plain text, whatever it looks like.
     setTextFormat(Qt::PlainText);
-    setAccessibleDescription(message);
+    // The message once, as the text of the box: a reader speaks an alert's
+    // text after its title, and would speak a description of the box again.
     if (auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
         label->setAccessibleName(message);
 }

@@ -1,5 +1,8 @@
 #include "gui/TEdit.h"
 
+#include "gui/AccessibleLineEdit.h"
+#include "gui/Announcer.h"
+
 #include <QApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -46,6 +49,7 @@ QString BalloonMarkup()
 
 TEdit::TEdit(QWidget* parent) : QLineEdit(parent), hint_(new ::Hint(this))
 {
+    QAccessible::installFactory(AccessibleLineEdit::Factory<TEdit>);
 }
 
 void TEdit::keyPressEvent(QKeyEvent* event)
@@ -87,10 +91,13 @@ void TEdit::inputMethodEvent(QInputMethodEvent* event)
 void TEdit::Refuse()
 {
     QApplication::beep();
-    // A tool tip window is what screen readers announce; placed under the
-    // caret it points at where the character would have gone.
+    // Placed under the caret, the balloon points at where the character
+    // would have gone.
     const QPoint caret = mapToGlobal(cursorRect().bottomLeft());
     QToolTip::showText(caret, BalloonMarkup(), this, QRect(), BalloonHideMs);
+    // Readers leave tool tips unspoken unless asked, and would take the key
+    // they echo for a character that went in.
+    Announcer::Say(this, QStringLiteral("Nepřijatelný znak. Sem lze zadat pouze číslo."));
 }
 
 void TEdit::HideBalloon()

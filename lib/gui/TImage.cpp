@@ -1,14 +1,50 @@
 #include "gui/TImage.h"
 
-#include "gui/AccessibleRole.h"
-
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QPaintEvent>
 #include <QPainter>
 
+namespace {
+
+// A picture whose value is its summary, told after its hint.
+class AccessibleImage : public QAccessibleWidget {
+public:
+    explicit AccessibleImage(TImage* image) : QAccessibleWidget(image, QAccessible::Graphic) {}
+
+    QString text(QAccessible::Text type) const override
+    {
+        const QString summary = static_cast<const TImage*>(widget())->Summary();
+        if (type == QAccessible::Value)
+            return summary;
+        const QString text = QAccessibleWidget::text(type);
+        if (type != QAccessible::Description || summary.isEmpty())
+            return text;
+        return text.isEmpty() ? summary : text + u' ' + summary;
+    }
+};
+
+QAccessibleInterface* AccessibleImageFactory(const QString& className, QObject* object)
+{
+    if (className == QLatin1String(TImage::staticMetaObject.className()) && object && object->isWidgetType())
+        return new AccessibleImage(static_cast<TImage*>(object));
+    return nullptr;
+}
+
+} // namespace
+
 TImage::TImage(QWidget* parent) : QWidget(parent), hint_(new ::Hint(this))
 {
-    // The chart is a picture.
-    QAccessible::installFactory(AccessibleWithRole<TImage, QAccessible::Graphic>);
+    QAccessible::installFactory(AccessibleImageFactory);
+}
+
+void TImage::SetSummary(const QString& summary)
+{
+    if (summary == summary_)
+        return;
+    summary_ = summary;
+    QAccessibleEvent described(this, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&described);
 }
 
 TImage::~TImage() = default;

@@ -22,6 +22,12 @@ public:
 
     TCanvas& Canvas();
 
+    // What the picture shows, in words, for those who cannot see it: a
+    // reader gets it as the control's value, and after its hint in the
+    // description. Empty while it shows nothing worth telling.
+    QString Summary() const { return summary_; }
+    void SetSummary(const QString& summary);
+
     QString Hint() const { return hint_->Text(); }
     void SetHint(const QString& hint) { hint_->SetText(hint); }
     bool ShowHint() const { return hint_->Show(); }
@@ -34,6 +40,7 @@ private:
     void PictureChanged();
 
     QImage picture_;
+    QString summary_;
     ::Hint* hint_;
     std::unique_ptr<TCanvas> canvas_;
     bool repaintPending_ = false;

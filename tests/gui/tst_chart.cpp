@@ -6,6 +6,7 @@
 #include "gui/TApplication.h"
 #include "gui/TCanvas.h"
 
+#include <QAccessible>
 #include <QtTest>
 
 #include <bit>
@@ -100,6 +101,8 @@ private slots:
     void pressingTwiceGivesTheSameChart();
     void pointOnTheVerticalAxisIsCoveredByTheNextAxes();
     void windowShowsTheChartAfterTheHandler();
+    void chartTellsWhatItShows_data();
+    void chartTellsWhatItShows();
 };
 
 void TestChart::noPictureBeforeTheFirstCalculation()
@@ -367,6 +370,53 @@ void TestChart::windowShowsTheChartAfterTheHandler()
     QVERIFY(paints > paintsBefore);
     COMPARE_CHART(ShownChart(), Form1->Image1->Picture());
     Form1->Image1->removeEventFilter(&counter);
+}
+
+void TestChart::chartTellsWhatItShows_data()
+{
+    AddInputColumns();
+    QTest::addColumn<QString>("told");
+    QTest::newRow("defaults") << "10" << "10" << "10" << Once << true << true
+                              << "Graf: 10 kroků, zůstatek po prvním 11, po posledním 25.937424601; všechny body "
+                                 "jsou v grafu.";
+    QTest::newRow("two steps") << "1000" << "5" << "24" << Once << true << false
+                               << "Graf: 2 kroky, zůstatek po prvním 1050, po posledním 1102.5; všechny body jsou v "
+                                  "grafu.";
+    QTest::newRow("one step") << "1000" << "5" << "1" << Once << true << true
+                              << "Graf: 1 krok, zůstatek po prvním 1050; všechny body jsou v grafu.";
+    // Step 223 is the first in column 273, right of the 273 pixels.
+    QTest::newRow("right of the bitmap") << "10" << "0" << "300" << Once << false << false
+                                         << "Graf: 300 kroků, zůstatek po prvním 10, po posledním 10; mimo graf je "
+                                            "78 bodů.";
+    // 30000000 scales to row 200 - 300, above the bitmap.
+    QTest::newRow("above the scale") << "30000000" << "0" << "3" << Once << true << true
+                                     << "Graf: 3 kroky, zůstatek po prvním 30000000, po posledním 30000000; mimo "
+                                        "graf jsou 3 body.";
+    QTest::newRow("partly above") << "10000000" << "100" << "2" << Once << true << true
+                                  << "Graf: 2 kroky, zůstatek po prvním 20000000, po posledním 40000000; mimo graf "
+                                     "je 1 bod.";
+    QTest::newRow("no step") << "10" << "10" << "11" << Once << true << false << "Graf je prázdný.";
+    QTest::newRow("failed at the first point")
+        << "1E24" << "0" << "1" << Once << true << true << "Výpočet skončil chybou. Graf je prázdný.";
+}
+
+void TestChart::chartTellsWhatItShows()
+{
+    QFETCH(QString, told);
+    WindowFixture window;
+    QAccessibleInterface* chart = QAccessible::queryAccessibleInterface(Form1->Image1);
+    const QString hint = "Popis a značení základních geometrických obrazců";
+    // Before any calculation the chart's description is its hint alone.
+    QCOMPARE(chart->text(QAccessible::Description), hint);
+    QCOMPARE(chart->text(QAccessible::Value), QString());
+
+    SetInputsFromRow();
+    PressCalculate();
+    QCOMPARE(chart->text(QAccessible::Value), told);
+    // The hint first, as the mouse shows it, then what the chart shows.
+    QCOMPARE(chart->text(QAccessible::Description), hint + " " + told);
+    QCOMPARE(Form1->Image1->Hint(), hint);
+    QCOMPARE(chart->text(QAccessible::Name), QString("Graf růstu úspor"));
 }
 
 SPORENI_TEST_MAIN(TestChart)

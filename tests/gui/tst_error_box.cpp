@@ -15,6 +15,18 @@
 
 namespace {
 
+int TimesTold(QAccessibleInterface* accessible, const QString& message)
+{
+    if (!accessible || message.isEmpty())
+        return 0;
+    int times = 0;
+    for (const QAccessible::Text text : {QAccessible::Name, QAccessible::Description})
+        times += accessible->text(text).contains(message);
+    for (int child = 0; child < accessible->childCount(); ++child)
+        times += TimesTold(accessible->child(child), message);
+    return times;
+}
+
 // What a box showed and where, taken while it is open; the box is then
 // closed with its OK button.
 struct OpenBox {
@@ -22,6 +34,9 @@ struct OpenBox {
     bool textFitsItsLabel = false;
     bool shownAsPlainText = false;
     QString spoken;
+    // How many names and descriptions in the box's accessible tree carry the
+    // message: a reader speaks each of them.
+    int timesSpoken = 0;
     QRect frame;
     QRect okButton;
     QRect available;
@@ -60,6 +75,8 @@ private:
                        fits,
                        label && label->textFormat() == Qt::PlainText,
                        accessible ? accessible->text(QAccessible::Name) : QString(),
+                       TimesTold(QAccessible::queryAccessibleInterface(box),
+                                 accessible ? accessible->text(QAccessible::Name) : QString()),
                        box->frameGeometry(),
                        ok ? QRect(ok->mapTo(box, QPoint(0, 0)) + box->geometry().topLeft(), ok->size()) : QRect(),
                        box->screen()->availableGeometry()};
@@ -164,6 +181,7 @@ void TestErrorBox::boxFitsTheScreen()
     VerifyFitsItsScreen(box);
     const QString text = message.back() > u'.' ? message + "." : message;
     QCOMPARE(box.spoken, text);
+    QCOMPARE(box.timesSpoken, 1);
     if (shownWhole)
         QCOMPARE(box.shown, text);
     else

@@ -3,6 +3,7 @@
 #include "WindowFixture.h"
 
 #include "core/Exceptions.h"
+#include "gui/Announcer.h"
 #include "gui/HintTimingStyle.h"
 
 #include <QAccessible>
@@ -46,6 +47,7 @@ private slots:
     void mainWindowIsAnnouncedAsAWindow();
     void refusedCharacterShowsBalloon_data();
     void refusedCharacterShowsBalloon();
+    void resultIsAnnouncedWithTheFocusOnTheButton();
     void balloonHidesAfterItsTime();
     void balloonHidesAtNextAcceptedKey_data();
     void balloonHidesAtNextAcceptedKey();
@@ -686,6 +688,12 @@ void TestWindow::refusedCharacterShowsBalloon()
     const QString read = accessible->text(QAccessible::Name);
     QVERIFY2(read.contains("Nepřijatelný znak") && read.contains("Sem lze zadat pouze číslo."), qPrintable(read));
     QVERIFY2(!read.contains('<'), qPrintable(read));
+    // Readers leave tool tips unspoken; the refusal is announced, and the
+    // focus stays in the box.
+    QTRY_VERIFY(Announcer::Of(Form1) && !Announcer::Of(Form1)->Pending());
+    QCOMPARE(Announcer::Of(Form1)->Message(), QString("Nepřijatelný znak. Sem lze zadat pouze číslo."));
+    QCOMPARE(QAccessible::queryAccessibleInterface(Announcer::Of(Form1))->role(), QAccessible::Notification);
+    QCOMPARE(QApplication::focusWidget(), edit);
 
     // At the box, just under the caret.
     const QPoint caret = edit->mapToGlobal(edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().bottomLeft());
@@ -785,6 +793,32 @@ void TestWindow::noBalloonForPastedOrProgramText()
     QCOMPARE(edit->text(), expected);
     QTest::qWait(50);
     QVERIFY(!ShownToolTip());
+}
+
+void TestWindow::resultIsAnnouncedWithTheFocusOnTheButton()
+{
+    WindowFixture window;
+    Form1->activateWindow();
+    Form1->Button1->setFocus();
+    QTest::keyClick(Form1->Button1, Qt::Key_Space);
+    QCOMPARE(Form1->Edit7->text(), QString("25.937424601"));
+    QTRY_VERIFY(Announcer::Of(Form1) && !Announcer::Of(Form1)->Pending());
+    QCOMPARE(Announcer::Of(Form1)->Message(), QString("Vypočítaná cílová částka: 25.937424601"));
+    QCOMPARE(QApplication::focusWidget(), Form1->Button1);
+
+    // Every completed press is announced; a press that fails
+    // announces nothing, its error box speaks.
+    Form1->Edit1->setText("12");
+    QTest::keyClick(Form1->Button1, Qt::Key_Space);
+    QTRY_COMPARE(Announcer::Of(Form1)->Message(), QString("Vypočítaná cílová částka: 31.1249095212"));
+    Form1->Edit1->setText("x");
+    ErrorBoxWatcher boxes;
+    QTest::keyClick(Form1->Button1, Qt::Key_Space);
+    QTRY_COMPARE(boxes.Boxes().size(), 1);
+    QCOMPARE(Announcer::Of(Form1)->Message(), QString("Vypočítaná cílová částka: 31.1249095212"));
+    // It takes no room a user could see or click.
+    QCOMPARE(Announcer::Of(Form1)->size(), QSize(1, 1));
+    QVERIFY(Announcer::Of(Form1)->testAttribute(Qt::WA_TransparentForMouseEvents));
 }
 
 SPORENI_TEST_MAIN(TestWindow)

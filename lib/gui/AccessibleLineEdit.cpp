@@ -1,0 +1,327 @@
+#include "gui/AccessibleLineEdit.h"
+
+#include <QFontInfo>
+#include <QFontMetricsF>
+#include <QLineEdit>
+#include <QTextBoundaryFinder>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+// Where the pieces of `text` begin, 0 first and the text's length last.
+std::vector<int> PieceStarts(const QString& text, QAccessible::TextBoundaryType boundary)
+{
+    std::vector<int> starts{0};
+    const auto finderStarts = [&](QTextBoundaryFinder::BoundaryType type, bool wordStartsOnly) {
+        QTextBoundaryFinder finder(type, text);
+        for (qsizetype at = finder.toNextBoundary(); at > 0; at = finder.toNextBoundary()) {
+            // A word piece runs from one word's start to the next's, so the
+            // blanks after a word belong to it, as readers expect of a word.
+            if (!wordStartsOnly || at == text.size() || finder.boundaryReasons() & QTextBoundaryFinder::StartOfItem)
+                starts.push_back(int(at));
+        }
+    };
+    switch (boundary) {
+    case QAccessible::CharBoundary:
+        finderStarts(QTextBoundaryFinder::Grapheme, false);
+        break;
+    case QAccessible::WordBoundary:
+        finderStarts(QTextBoundaryFinder::Word, true);
+        break;
+    case QAccessible::SentenceBoundary:
+        finderStarts(QTextBoundaryFinder::Sentence, false);
+        break;
+    case QAccessible::LineBoundary:
+    case QAccessible::ParagraphBoundary:
+        for (qsizetype at = 0; at < text.size(); ++at)
+            if (text[at] == u'\n' || (text[at] == u'\r' && (at + 1 == text.size() || text[at + 1] != u'\n')))
+                starts.push_back(int(at + 1));
+        break;
+    case QAccessible::NoBoundary:
+        break;
+    }
+    if (starts.back() != text.size())
+        starts.push_back(int(text.size()));
+    // The finder reports the end once more on some texts.
+    starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
+    return starts;
+}
+
+} // namespace
+
+TextPiece PieceOfText(const QString& text, int offset, int caret, QAccessible::TextBoundaryType boundary,
+                      PieceSide side)
+{
+    const int length = int(text.size());
+    if (offset == -1)
+        offset = length;
+    else if (offset == -2)
+        offset = std::clamp(caret, 0, length);
+    if (offset < 0)
+        return {QString(), 0, 0};
+    if (offset > length)
+        return {QString(), length, length};
+
+    const std::vector<int> starts = PieceStarts(text, boundary);
+    const int last = int(starts.size()) - 1; // pieces are [starts[i], starts[i + 1]) for i < last
+    // The piece at an offset is the one it lies in. At the end of the text a
+    // character is nothing, while a word, sentence or line is the last one,
+    // as the caret after a number stands at the end of that number.
+    int at = int(std::upper_bound(starts.begin(), starts.end(), offset) - starts.begin()) - 1;
+    if (offset == length)
+        at = boundary == QAccessible::CharBoundary || last == 0 ? last : last - 1;
+    const int wanted = side == PieceSide::Before ? at - 1 : side == PieceSide::After ? at + 1 : at;
+    if (wanted < 0)
+        return {QString(), 0, 0};
+    if (wanted >= last)
+        return {QString(), length, length};
+    return {text.mid(starts[wanted], starts[wanted + 1] - starts[wanted]), starts[wanted], starts[wanted + 1]};
+}
+
+AccessibleLineEdit::AccessibleLineEdit(QLineEdit* edit) : QAccessibleWidget(edit, QAccessible::EditableText)
+{
+}
+
+QLineEdit* AccessibleLineEdit::Edit() const
+{
+    return static_cast<QLineEdit*>(widget());
+}
+
+QString AccessibleLineEdit::Shown() const
+{
+    const QLineEdit* edit = Edit();
+    switch (edit->echoMode()) {
+    case QLineEdit::Normal:
+        return edit->text();
+    case QLineEdit::NoEcho:
+        return QString();
+    default:
+        return QString(edit->text().size(), u'*');
+    }
+}
+
+void* AccessibleLineEdit::interface_cast(QAccessible::InterfaceType type)
+{
+    if (type == QAccessible::TextInterface)
+        return static_cast<QAccessibleTextInterface*>(this);
+    if (type == QAccessible::EditableTextInterface)
+        return static_cast<QAccessibleEditableTextInterface*>(this);
+    return QAccessibleWidget::interface_cast(type);
+}
+
+QAccessible::State AccessibleLineEdit::state() const
+{
+    QAccessible::State state = QAccessibleWidget::state();
+    if (Edit()->isReadOnly())
+        state.readOnly = true;
+    else
+        state.editable = true;
+    state.passwordEdit = Edit()->echoMode() != QLineEdit::Normal;
+    state.selectableText = true;
+    return state;
+}
+
+QString AccessibleLineEdit::text(QAccessible::Text type) const
+{
+    if (type == QAccessible::Value)
+        return Shown();
+    return QAccessibleWidget::text(type);
+}
+
+void AccessibleLineEdit::setText(QAccessible::Text type, const QString& text)
+{
+    if (type != QAccessible::Value) {
+        QAccessibleWidget::setText(type, text);
+        return;
+    }
+    // What the user cannot change by typing, a reader does not change either.
+    if (!Edit()->isReadOnly())
+        Edit()->setText(text);
+}
+
+void AccessibleLineEdit::selection(int selectionIndex, int* startOffset, int* endOffset) const
+{
+    *startOffset = *endOffset = 0;
+    if (selectionIndex != 0 || !Edit()->hasSelectedText())
+        return;
+    *startOffset = Edit()->selectionStart();
+    *endOffset = Edit()->selectionEnd();
+}
+
+int AccessibleLineEdit::selectionCount() const
+{
+    return Edit()->hasSelectedText() ? 1 : 0;
+}
+
+void AccessibleLineEdit::addSelection(int startOffset, int endOffset)
+{
+    // A line edit has one selection.
+    setSelection(0, startOffset, endOffset);
+}
+
+void AccessibleLineEdit::removeSelection(int selectionIndex)
+{
+    if (selectionIndex == 0)
+        Edit()->deselect();
+}
+
+void AccessibleLineEdit::setSelection(int selectionIndex, int startOffset, int endOffset)
+{
+    if (selectionIndex != 0)
+        return;
+    const int length = characterCount();
+    startOffset = std::clamp(startOffset, 0, length);
+    endOffset = std::clamp(endOffset == -1 ? length : endOffset, 0, length);
+    // The caret goes where the selection was dragged to.
+    Edit()->setSelection(startOffset, endOffset - startOffset);
+}
+
+int AccessibleLineEdit::cursorPosition() const
+{
+    return Edit()->cursorPosition();
+}
+
+void AccessibleLineEdit::setCursorPosition(int position)
+{
+    Edit()->setCursorPosition(std::clamp(position, 0, characterCount()));
+}
+
+QString AccessibleLineEdit::text(int startOffset, int endOffset) const
+{
+    const QString shown = Shown();
+    const int length = int(shown.size());
+    if (endOffset == -1)
+        endOffset = length;
+    startOffset = std::clamp(startOffset, 0, length);
+    endOffset = std::clamp(endOffset, startOffset, length);
+    return shown.mid(startOffset, endOffset - startOffset);
+}
+
+QString AccessibleLineEdit::Piece(int offset, QAccessible::TextBoundaryType boundary, PieceSide side, int* startOffset,
+                                  int* endOffset) const
+{
+    const TextPiece piece = PieceOfText(Shown(), offset, Edit()->cursorPosition(), boundary, side);
+    *startOffset = piece.start;
+    *endOffset = piece.end;
+    return piece.text;
+}
+
+QString AccessibleLineEdit::textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
+                                             int* endOffset) const
+{
+    return Piece(offset, boundaryType, PieceSide::Before, startOffset, endOffset);
+}
+
+QString AccessibleLineEdit::textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
+                                            int* endOffset) const
+{
+    return Piece(offset, boundaryType, PieceSide::After, startOffset, endOffset);
+}
+
+QString AccessibleLineEdit::textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
+                                         int* endOffset) const
+{
+    return Piece(offset, boundaryType, PieceSide::At, startOffset, endOffset);
+}
+
+int AccessibleLineEdit::characterCount() const
+{
+    return int(Shown().size());
+}
+
+QRect AccessibleLineEdit::characterRect(int offset) const
+{
+    const QString shown = Shown();
+    if (offset < 0 || offset >= shown.size())
+        return QRect();
+    // The caret's rectangle is the one place the box tells where its text
+    // stands now, scrolled as it is; the character is measured from there.
+    const QLineEdit* edit = Edit();
+    const QFontMetricsF metrics(edit->font());
+    const QRect caret = edit->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    const qreal caretX = caret.center().x();
+    const qreal x = caretX - metrics.horizontalAdvance(shown.left(edit->cursorPosition()))
+        + metrics.horizontalAdvance(shown.left(offset));
+    const qreal width = metrics.horizontalAdvance(shown.mid(offset, 1));
+    const int top = caret.center().y() - int(metrics.height() / 2);
+    const QRect local(int(x), top, std::max(1, int(width + 0.5)), int(metrics.height() + 0.5));
+    return QRect(edit->mapToGlobal(local.topLeft()), local.size());
+}
+
+int AccessibleLineEdit::offsetAtPoint(const QPoint& point) const
+{
+    const QPoint local = Edit()->mapFromGlobal(point);
+    if (!Edit()->rect().contains(local))
+        return -1;
+    return Edit()->cursorPositionAt(local);
+}
+
+void AccessibleLineEdit::scrollToSubstring(int startIndex, int endIndex)
+{
+    // The box scrolls to show its caret, and shows no more than that.
+    setCursorPosition(endIndex);
+    setCursorPosition(startIndex);
+}
+
+QString AccessibleLineEdit::attributes(int offset, int* startOffset, int* endOffset) const
+{
+    Q_UNUSED(offset);
+    // The box draws its whole text in one font and colour: one run, the whole
+    // text, whatever offset is asked.
+    *startOffset = 0;
+    *endOffset = characterCount();
+    const QLineEdit* edit = Edit();
+    const QFontInfo font(edit->font());
+    QString family = font.family();
+    family.replace(u'\\', QLatin1String("\\\\"))
+        .replace(u':', QLatin1String("\\:"))
+        .replace(u';', QLatin1String("\\;"))
+        .replace(u'"', QLatin1String("\\\""));
+    const auto rgb = [](const QColor& color) {
+        return QStringLiteral("rgb(%1,%2,%3)").arg(color.red()).arg(color.green()).arg(color.blue());
+    };
+    const QPalette& palette = edit->palette();
+    return QStringLiteral("font-family:\"%1\";font-size:%2pt;font-style:%3;font-weight:%4;color:%5;"
+                          "background-color:%6;")
+        .arg(family)
+        .arg(font.pointSizeF())
+        .arg(font.italic() ? QStringLiteral("italic") : QStringLiteral("normal"))
+        .arg(font.weight())
+        .arg(rgb(palette.color(QPalette::Text)), rgb(palette.color(QPalette::Base)));
+}
+
+void AccessibleLineEdit::Replace(int startOffset, int endOffset, const QString& text)
+{
+    QLineEdit* edit = Edit();
+    if (edit->isReadOnly())
+        return;
+    const int length = int(edit->text().size());
+    if (endOffset == -1)
+        endOffset = length;
+    startOffset = std::clamp(startOffset, 0, length);
+    endOffset = std::clamp(endOffset, startOffset, length);
+    // Through the selection, so that the edit lands in the box's undo
+    // history and its length limit holds, as for a paste.
+    if (endOffset > startOffset)
+        edit->setSelection(startOffset, endOffset - startOffset);
+    else
+        edit->setCursorPosition(startOffset);
+    edit->insert(text);
+}
+
+void AccessibleLineEdit::deleteText(int startOffset, int endOffset)
+{
+    Replace(startOffset, endOffset, QString());
+}
+
+void AccessibleLineEdit::insertText(int offset, const QString& text)
+{
+    Replace(offset, offset, text);
+}
+
+void AccessibleLineEdit::replaceText(int startOffset, int endOffset, const QString& text)
+{
+    Replace(startOffset, endOffset, text);
+}
