@@ -3,9 +3,9 @@
 #include "Unit1.h"
 #include "WindowFixture.h"
 
-#include "gui/CalculationProgress.h"
+#include "CalculationProgress.h"
+#include "ProgressWindow.h"
 #include "gui/ErrorBox.h"
-#include "gui/ProgressWindow.h"
 
 #include <QDir>
 #include <QElapsedTimer>
