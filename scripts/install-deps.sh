@@ -25,6 +25,12 @@ packages+=(
 packages+=(
   mutter weston xwayland dbus-daemon qt6-wayland
 )
+# A screen reader as a blind user runs it: Orca, speaking through
+# speech-dispatcher and espeak-ng, over the accessibility bus of a session bus.
+packages+=(
+  orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng at-spi2-core dbus python3-pyatspi
+  libglib2.0-bin dconf-gsettings-backend gsettings-desktop-schemas
+)
 # Whatever else the caller names (scripts/screenshot.sh does).
 packages+=("$@")
 

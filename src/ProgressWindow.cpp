@@ -1,16 +1,42 @@
 #include "ProgressWindow.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <set>
 
 namespace {
 
 // QProgressBar counts in int; a step count near 2^31 is scaled into it.
 constexpr int BarRange = 1'000'000;
+
+// QProgressBar tells accessibility of every value it is given. The bars of
+// these windows are told only when ProgressWindow says so; every other
+// update goes on as before, to the handler installed before ours or to Qt's
+// own bridge.
+std::set<const QObject*> quietBars;
+const QObject* telling = nullptr;
+QAccessible::UpdateHandler previousHandler = nullptr;
+bool handlerInstalled = false;
+
+void UpdateUnlessQuiet(QAccessibleEvent* event)
+{
+    if (event->type() == QAccessible::ValueChanged && event->object() != telling
+        && quietBars.count(event->object()) > 0)
+        return;
+    if (previousHandler) {
+        previousHandler(event);
+        return;
+    }
+    // Qt's bridge is reached by updating with no handler installed.
+    QAccessible::installUpdateHandler(nullptr);
+    QAccessible::updateAccessibility(event);
+    QAccessible::installUpdateHandler(UpdateUnlessQuiet);
+}
 
 } // namespace
 
@@ -44,6 +70,17 @@ ProgressWindow::ProgressWindow(QWidget* owner, std::int64_t totalSteps)
     const QSize hint = sizeHint();
     setFixedSize(std::max(320, hint.width()), hint.height());
     connect(stopButton_, &QPushButton::clicked, this, &ProgressWindow::reject);
+
+    if (!handlerInstalled) {
+        previousHandler = QAccessible::installUpdateHandler(UpdateUnlessQuiet);
+        handlerInstalled = true;
+    }
+    quietBars.insert(bar_);
+}
+
+ProgressWindow::~ProgressWindow()
+{
+    quietBars.erase(bar_);
 }
 
 void ProgressWindow::showEvent(QShowEvent* event)
@@ -62,7 +99,17 @@ void ProgressWindow::SetStepsDone(std::int64_t stepsDone)
     // many times over for each figure. Setting the value it has does nothing.
     const long double fraction = static_cast<long double>(stepsDone) / static_cast<long double>(totalSteps_);
     const int percent = static_cast<int>(std::clamp<long double>(fraction, 0, 1) * 100);
-    bar_->setValue(percent * (BarRange / 100));
+    const int value = percent * (BarRange / 100);
+    if (bar_->value() == value)
+        return;
+    bar_->setValue(value);
+    if (!isVisible() || (sinceTold_.isValid() && sinceTold_.elapsed() < TellEveryMs))
+        return;
+    sinceTold_.start();
+    telling = bar_;
+    QAccessibleValueChangeEvent told(bar_, value);
+    QAccessible::updateAccessibility(&told);
+    telling = nullptr;
 }
 
 void ProgressWindow::reject()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QElapsedTimer>
 
 #include <cstdint>
 
@@ -13,7 +14,14 @@ class QPushButton;
 class ProgressWindow : public QDialog {
     Q_OBJECT
 public:
+    // The bar moves by whole percents. Screen readers are told of its value
+    // at most this often: a reader asks the window about every change it
+    // hears of, the window answers only between two servings of the
+    // calculation, and a reader speaks the value every ten seconds or so.
+    static constexpr int TellEveryMs = 2000;
+
     explicit ProgressWindow(QWidget* owner, std::int64_t totalSteps);
+    ~ProgressWindow() override;
 
     void SetStepsDone(std::int64_t stepsDone);
     bool StopRequested() const { return stopRequested_; }
@@ -30,5 +38,6 @@ private:
     QProgressBar* bar_;
     QPushButton* stopButton_;
     std::int64_t totalSteps_;
+    QElapsedTimer sinceTold_;
     bool stopRequested_ = false;
 };

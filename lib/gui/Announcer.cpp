@@ -55,7 +55,10 @@ void Announcer::Show()
 
 bool Announcer::eventFilter(QObject* watched, QEvent* event)
 {
+    // The window gets its focus back only after it is told it is active,
+    // and a reader speaks that focus over whatever it was saying: the
+    // message comes after it.
     if (watched == parent() && event->type() == QEvent::WindowActivate && !pending_.isEmpty())
-        Show();
+        QTimer::singleShot(0, this, &Announcer::Show);
     return false;
 }

@@ -5,6 +5,7 @@
 
 #include "CalculationProgress.h"
 #include "ProgressWindow.h"
+#include "gui/Announcer.h"
 #include "gui/EventBinding.h"
 #include "gui/InputHold.h"
 #include "gui/TApplication.h"
@@ -31,6 +32,7 @@ Q_DECLARE_METATYPE(StopRequest)
 class TestCalculationProgress : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void shortRunServesNothing();
     void servesBeforeTheWindowOpens();
     void longRunOpensWindowAndKeepsTimersGoing();
@@ -41,6 +43,9 @@ private slots:
     void windowSettings();
     void percentageInCzech_data();
     void percentageInCzech();
+    void barMovesSeldomEnoughForAReader();
+    void readerHearsHowTheRunEnded_data();
+    void readerHearsHowTheRunEnded();
     void stopButtonShowsFocusFrameFromTheStart();
     void accessibilityChangesNothingDuringARun_data();
     void accessibilityChangesNothingDuringARun();
@@ -280,6 +285,107 @@ void TestCalculationProgress::percentageInCzech()
     QVERIFY(bar);
     QVERIFY(bar->isTextVisible());
     QCOMPARE(bar->text(), shown);
+}
+
+// The values of progress bars that reach a screen reader, as it would get
+// them; recorded before any progress window exists, so behind all of them.
+QList<QPair<const QObject*, QString>> toldValues;
+
+void RecordToldValue(QAccessibleEvent* event)
+{
+    if (event->type() == QAccessible::ValueChanged)
+        toldValues.append({event->object(), event->accessibleInterface()->text(QAccessible::Value)});
+}
+
+void TestCalculationProgress::initTestCase()
+{
+    QAccessible::installUpdateHandler(RecordToldValue);
+}
+
+void TestCalculationProgress::barMovesSeldomEnoughForAReader()
+{
+    WindowFixture window;
+    // Qt tells nothing while no reader listens: where its bridge to the
+    // desktop's accessibility bus cannot come up, as offscreen, there is
+    // nothing to see. ctest runs this once more on X with a session bus.
+    QTest::qWaitFor([] { return QAccessible::isActive(); }, 5000);
+    if (!QAccessible::isActive())
+        QSKIP("no accessibility bridge on this platform");
+    ProgressWindow progress(Form1, 400'000'000);
+    progress.show();
+    auto* bar = progress.findChild<QProgressBar*>();
+    QStringList shown;
+    QObject::connect(bar, &QProgressBar::valueChanged, [&] { shown << bar->text(); });
+    toldValues.clear();
+
+    // A fast run served every 30 ms: the bar shows every whole percent, a
+    // reader hears of the first and then of one every two seconds.
+    QElapsedTimer clock;
+    clock.start();
+    for (std::int64_t done = 0; done <= 400'000'000; done += 1'000'000) {
+        progress.SetStepsDone(done);
+        if (done % 4'000'000 == 0)
+            QTest::qWait(30);
+    }
+    QCOMPARE(shown.size(), 101);
+    QCOMPARE(shown.first(), QString("0\u00A0%"));
+    QCOMPARE(shown.last(), QString("100\u00A0%"));
+    QVERIFY(!toldValues.isEmpty());
+    for (const auto& [bar, value] : toldValues)
+        QCOMPARE(bar, progress.findChild<QProgressBar*>());
+    QVERIFY2(toldValues.size() <= 1 + clock.elapsed() / ProgressWindow::TellEveryMs,
+             qPrintable(QString("%1 values told in %2 ms").arg(toldValues.size()).arg(clock.elapsed())));
+
+    // Two seconds on, the next percent is told.
+    const qsizetype before = toldValues.size();
+    QTest::qWait(ProgressWindow::TellEveryMs + 50);
+    progress.SetStepsDone(200'000'000);
+    QCOMPARE(toldValues.size(), before + 1);
+    // A value change of anything else still reaches readers at once.
+    QAccessibleValueChangeEvent other(Form1->Edit1, 12);
+    QAccessible::updateAccessibility(&other);
+    QCOMPARE(toldValues.size(), before + 2);
+    QCOMPARE(toldValues.last().first, Form1->Edit1);
+}
+
+void TestCalculationProgress::readerHearsHowTheRunEnded_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<bool>("stop");
+    QTest::addColumn<QString>("heard");
+    QTest::newRow("completed") << "25.937424601" << false << "Vypočítaná cílová částka: 3000000";
+    QTest::newRow("stopped") << "25.937424601" << true
+                             << "Výpočet přerušen. Vypočítaná cílová částka: 25.937424601 beze změny.";
+    QTest::newRow("stopped before any result") << "" << true << "Výpočet přerušen.";
+}
+
+void TestCalculationProgress::readerHearsHowTheRunEnded()
+{
+    QFETCH(QString, before);
+    QFETCH(bool, stop);
+    QFETCH(QString, heard);
+    WindowFixture window;
+    Form1->Edit7->setText(before);
+    Form1->Button1->setFocus();
+    // Monthly deposits of 1 at no interest: the result counts the steps.
+    SetInputs("1", "0", stop ? "2000000000" : "3000000", Monthly, false, false);
+    if (stop)
+        WhenProgressWindowOpens([](ProgressWindow* progress) { progress->StopButton()->click(); });
+    CalculationProgress::OpenAfterMs = 0;
+    Form1->Button1->click();
+    CalculationProgress::OpenAfterMs = 300;
+    QCOMPARE(Form1->Edit7->text(), stop ? before : QString("3000000"));
+
+    // Once the main window is active again, or after the wait at most.
+    QTRY_VERIFY(Announcer::Of(Form1) && !Announcer::Of(Form1)->Pending());
+    Announcer* announcer = Announcer::Of(Form1);
+    QCOMPARE(announcer->Message(), heard);
+    QVERIFY(announcer->isVisible());
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(announcer);
+    QCOMPARE(accessible->role(), QAccessible::Notification);
+    QCOMPARE(accessible->text(QAccessible::Name), heard);
+    QVERIFY(!accessible->state().invisible);
+    QVERIFY(!accessible->state().focusable);
 }
 
 void TestCalculationProgress::stopButtonShowsFocusFrameFromTheStart()

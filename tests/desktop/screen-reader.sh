@@ -1,0 +1,196 @@
+#!/usr/bin/env bash
+# The window as a blind user meets it: Orca reads it through speech-dispatcher
+# while keys drive it, and every sentence Orca sends is taken from
+# speech-dispatcher's protocol log. Run under with-openbox.sh:
+#   screen-reader.sh PROGRAM DATA_DIR
+# DATA_DIR holds uvod.txt and M5.txt. Exits 77 (skipped) where Orca or its
+# speech cannot be installed. SPORENI_ORCA_DEBUG=FILE keeps Orca's debug log.
+set -euo pipefail
+program=$(realpath "$1")
+data=$(realpath "$2")
+here=$(dirname "$(realpath "$0")")
+
+for tool in orca speech-dispatcher dbus-run-session gsettings xdotool; do
+  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed; no screen reader test"; exit 77; }
+done
+[ -x /usr/lib/speech-dispatcher-modules/sd_espeak-ng ] \
+  || { echo "SKIP: speech-dispatcher's espeak-ng module is not installed; no screen reader test"; exit 77; }
+
+if [ -z "${SPORENI_READER_HOME:-}" ]; then
+  # A home of our own: speech goes to a null sound device, speech-dispatcher
+  # logs every message, and the desktop asks toolkits for accessibility.
+  home=$(mktemp -d)
+  speechd_pid() { cat "$home/run/speech-dispatcher/pid/speech-dispatcher.pid" 2>/dev/null || true; }
+  isolate=()
+  cleanup() {
+    local status=$?
+    # Orca spawned speech-dispatcher, which outlives the session bus. In a
+    # process namespace it ended with the namespace, and the number in its
+    # pid file is not one of ours.
+    local pid; pid=$(speechd_pid)
+    if [ ${#isolate[@]} -eq 0 ] && [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; fi
+    rm -rf "$home"
+    exit "$status"
+  }
+  trap cleanup EXIT
+  mkdir -p "$home/.config/speech-dispatcher/modules" "$home/run" "$home/orca" "$home/log"
+  chmod 700 "$home/run"
+  printf 'pcm.!default { type null }\n' >"$home/.asoundrc"
+  cp /etc/speech-dispatcher/modules/espeak-ng.conf "$home/.config/speech-dispatcher/modules/"
+  cat >"$home/.config/speech-dispatcher/speechd.conf" <<EOF
+LogLevel 3
+LogDir "$home/log"
+CustomLogFile "protocol" "$home/protocol.log"
+AudioOutputMethod "alsa"
+AddModule "espeak-ng" "sd_espeak-ng" "espeak-ng.conf"
+DefaultModule espeak-ng
+EOF
+  export HOME=$home XDG_CONFIG_HOME=$home/.config XDG_RUNTIME_DIR=$home/run XDG_DATA_HOME=$home/.local/share \
+    XDG_CACHE_HOME=$home/.cache LANG=C.UTF-8 LC_ALL=C.UTF-8 SPORENI_READER_HOME=$home
+  # Orca refuses to start beside another Orca of the same user anywhere on
+  # the machine; in a process namespace of its own it sees only this one.
+  if unshare --pid --fork --mount-proc true 2>/dev/null; then
+    isolate=(unshare --pid --fork --kill-child --mount-proc)
+  fi
+  status=0
+  timeout 300 "${isolate[@]}" dbus-run-session -- "$0" "$@" || status=$?
+  exit "$status"
+fi
+
+protocol=$HOME/protocol.log
+orca= ; app=
+cleanup_session() {
+  local status=$?
+  if [ -n "$app" ]; then kill "$app" 2>/dev/null || true; wait "$app" 2>/dev/null || true; fi
+  if [ -n "$orca" ]; then kill "$orca" 2>/dev/null || true; wait "$orca" 2>/dev/null || true; fi
+  if [ "$status" -ne 0 ]; then
+    echo "--- spoken:" >&2
+    spoken >&2 || true
+  fi
+  if [ -n "${SPORENI_ORCA_DEBUG:-}" ] && [ -f "$HOME/orca-debug.txt" ]; then cp "$HOME/orca-debug.txt" "$SPORENI_ORCA_DEBUG"; fi
+  exit "$status"
+}
+trap cleanup_session EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# Every sentence Orca sent, one a line, markup and index marks taken out;
+# key and character echo as "KEY x" and "CHAR x".
+spoken() {
+  [ -f "$protocol" ] || return 0
+  /usr/bin/python3 - "$protocol" <<'EOF'
+import re, sys
+log = open(sys.argv[1], encoding="utf-8", errors="replace").read()
+for data in re.findall(r"\] speechd:\s+\d+:DATA:\|(.*?)\n\| \(\d+\)", log, re.S):
+    if data.startswith("<speak>"):
+        print(" ".join(re.sub(r"<[^>]*>", "", data).split()))
+    elif data.startswith(("CHAR ", "KEY ")):
+        print(data.strip())
+EOF
+}
+# Marks what has been spoken so far; `since` prints what came after.
+mark=0
+set_mark() { mark=$(spoken | wc -l); }
+since() { spoken | tail -n +"$((mark + 1))"; }
+# Waits up to SECONDS for a line spoken since the mark that matches REGEX.
+hear() {  # SECONDS REGEX WHAT
+  local deadline=$((SECONDS + $1))
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    since | grep -qE -- "$2" && return 0
+    sleep 0.2
+  done
+  fail "$3: not heard /$2/ within $1 s; heard since: $(since | tr '\n' '|')"
+}
+# The line spoken right after the first one since the mark matching REGEX.
+after() { since | grep -A1 -E -- "$1" | sed -n 2p; }
+key() { xdotool key --delay 120 "$@"; sleep 0.3; }
+# With the modifier held as a hand holds it, so that Orca takes the key as
+# the word navigation it is.
+ctrl_key() { xdotool keydown ctrl; sleep 0.15; xdotool key "$1"; sleep 0.15; xdotool keyup ctrl; sleep 0.3; }
+type_text() { xdotool type --delay 120 "$1"; sleep 0.3; }
+
+gsettings set org.gnome.desktop.interface toolkit-accessibility true
+debug_args=()
+if [ -n "${SPORENI_ORCA_DEBUG:-}" ]; then debug_args=(--debug-file="$HOME/orca-debug.txt"); fi
+orca -u "$HOME/orca" "${debug_args[@]}" >"$HOME/orca.out" 2>&1 &
+orca=$!
+hear 30 '^Screen reader on' "Orca starting"
+
+(cd "$data" && exec "$program") >"$HOME/program.out" 2>&1 &
+app=$!
+window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Výpočet úrokování$' 2>/dev/null | head -n 1) || true
+[ -n "$window" ] || fail "the main window did not open"
+xdotool windowactivate --sync "$window"
+
+# Whole values: the deposit box opens with the focus, read with its value.
+hear 20 '^Vklad text' "the focused deposit box"
+hear 10 '^10( selected)?\.$' "the deposit read whole"
+echo "heard: Vklad text. $(after '^Vklad text')"
+
+# The result, with the focus left on "Výpočet".
+set_mark
+key Tab Tab Tab
+hear 10 '^Výpočet push button' "Tab to Výpočet"
+set_mark
+key space
+hear 10 '^notification Vypočítaná cílová částka: 25\.937424601\.?$' "the result after Space"
+echo "heard: $(since | grep notification)"
+
+# The refusal of a letter in "Vklad".
+set_mark
+key shift+Tab shift+Tab shift+Tab
+hear 10 '^Vklad text' "back in Vklad"
+set_mark
+key a
+hear 10 '^notification Nepřijatelný znak\. Sem lze zadat pouze číslo\.$' "the refused letter"
+echo "heard: $(since | grep notification)"
+
+# Values read whole whatever their length: 1000000 in Vklad, 1 in the rate.
+key ctrl+a
+type_text 1000000
+key Tab ctrl+a
+type_text 1
+set_mark
+key shift+Tab
+hear 10 '^Vklad text' "Shift+Tab to Vklad"
+hear 10 '^1000000( selected)?\.$' "1000000 read whole"
+set_mark
+key Tab
+hear 10 '^Výše ročního úroku v % text' "Tab to the rate"
+hear 10 '^1( selected)?\.$' "1 read whole"
+
+# No freeze: word by word through "Vklad" and back, then the next box.
+key shift+Tab
+set_mark
+ctrl_key Left
+ctrl_key Right
+ctrl_key Left
+ctrl_key Right
+key Tab
+hear 10 '^Výše ročního úroku v % text' "the program answering after Ctrl+Left, Ctrl+Right in Vklad"
+echo "heard after the word keys: $(since | tr '\n' '|')"
+
+# A long run at no interest: 125000000 years of monthly crediting are
+# 1500000000 steps, longer than the reader takes to speak of it. Rate 0, length, then "Měsíčně" in the crediting group,
+# and back to "Výpočet".
+key ctrl+a
+type_text 0
+key Tab ctrl+a
+type_text 125000000
+key Tab Tab Tab Tab Tab Tab Tab
+hear 10 'Perioda připisování úroků' "the crediting group"
+key Down
+hear 10 '^Měsíčně' "monthly crediting"
+set_mark
+key shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab
+hear 10 '^Výpočet push button' "back to Výpočet"
+set_mark
+key space
+hear 30 '^Průběh výpočtu dialog' "the progress window opening"
+hear 30 '^Přerušit push button' "the focus on Přerušit"
+hear 40 '^[0-9]+ percent\.?$' "the progress in per cent"
+echo "heard during the run: $(since | tr '\n' '|')"
+set_mark
+key space
+hear 40 '^notification Výpočet přerušen\. Vypočítaná cílová částka: 25\.937424601 beze změny\.$' "the run stopped"
+echo "heard: $(since | grep notification)"
+echo "screen reader heard the window's values, the result, the refusal and the long run"
