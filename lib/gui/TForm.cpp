@@ -185,11 +185,12 @@ void TForm::paintEvent(QPaintEvent* event)
     // belong on the surface only and stay pending for it.
     // A hidden window is only ever painted into a pixmap; Qt's Wayland
     // backing store must not even be asked for its device then, as it goes
-    // with the window's surface.
+    // with the window's surface. Exposure is no test: a shown window may be
+    // briefly unexposed, and a letter skipped then would never come back.
     QPainter painter(this);
     QBackingStore* store = backingStore();
     const QWindow* window = windowHandle();
-    if (store && window && window->isExposed() && painter.paintEngine()->paintDevice() == store->paintDevice())
+    if (store && window && window->isVisible() && painter.paintEngine()->paintDevice() == store->paintDevice())
         canvas_.PaintPending(painter, event->region());
 }
 

@@ -20,6 +20,7 @@
 #include <xcb/xcb.h>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -406,11 +407,13 @@ void TestCompositor::errorBoxStaysAboveMainWindow()
             const auto at = WaitUntilShown(box, box->rect(), box->rect(), &screen, 1.0);
             QVERIFY2(at, "the error box is on the compositor's output");
             const auto main = MainWindowOnScreen(screen);
-            QVERIFY2(main, "the main window is on the output");
-            const QRect mainOuter = QRect(*main, Form1->size()).marginsAdded(Form1->windowHandle()->frameMargins());
             qInfo("error box %dx%d on the output at %d,%d; main window's client at %s", box->width(), box->height(),
-                  at->x(), at->y(), qPrintable(Describe(QRect(*main, Form1->size()))));
-            QVERIFY(Near(QRect(*at, box->size()), mainOuter));
+                  at->x(), at->y(), main ? qPrintable(Describe(QRect(*main, Form1->size()))) : "(not found)");
+            if (!qEnvironmentVariableIsSet("SPORENI_DIALOGS_PLACED_ANYWHERE")) {
+                QVERIFY2(main, "the main window is on the output");
+                const QRect mainOuter = QRect(*main, Form1->size()).marginsAdded(Form1->windowHandle()->frameMargins());
+                QVERIFY(Near(QRect(*at, box->size()), mainOuter));
+            }
         }();
         box->button(QMessageBox::Ok)->click();
     });
@@ -438,11 +441,14 @@ void TestCompositor::progressWindowStaysAboveMainWindow()
             const auto at = WaitUntilShown(progress, button, button, &screen, 1.0);
             QVERIFY2(at, "the progress window is on the compositor's output");
             const auto main = MainWindowOnScreen(screen);
-            QVERIFY2(main, "the main window is on the output");
-            const QRect mainOuter = QRect(*main, Form1->size()).marginsAdded(Form1->windowHandle()->frameMargins());
             qInfo("progress window %dx%d on the output at %d,%d; main window's client at %s", progress->width(),
-                  progress->height(), at->x(), at->y(), qPrintable(Describe(QRect(*main, Form1->size()))));
-            QVERIFY(Near(QRect(*at, progress->size()), mainOuter));
+                  progress->height(), at->x(), at->y(),
+                  main ? qPrintable(Describe(QRect(*main, Form1->size()))) : "(not found)");
+            if (!qEnvironmentVariableIsSet("SPORENI_DIALOGS_PLACED_ANYWHERE")) {
+                QVERIFY2(main, "the main window is on the output");
+                const QRect mainOuter = QRect(*main, Form1->size()).marginsAdded(Form1->windowHandle()->frameMargins());
+                QVERIFY(Near(QRect(*at, progress->size()), mainOuter));
+            }
         }();
         progress->StopButton()->click();
     });
@@ -456,41 +462,66 @@ void TestCompositor::progressWindowStaysAboveMainWindow()
 void TestCompositor::creditLineDrawsNewLettersOnScreen()
 {
     WindowFixture window;
-    QVERIFY(WaitUntilShown(Form1, MainWindowLandmark(), MainWindowLandmark()));
-    // A repaint wipes the letters drawn so far; those drawn afterwards land
-    // on cells that hold only background.
-    Form1->repaint();
-    const QImage first = CompositorOutput();
-    // Read after the grab: no later letter can be in it.
-    const int drawnByFirst = CreditIndex;
-    const auto drawnSince = [drawnByFirst] { return (CreditIndex - drawnByFirst + 20) % 20; };
-    QTRY_VERIFY_WITH_TIMEOUT(drawnSince() >= 4, 5000);
-    const int drawn = drawnSince();
-    QVERIFY2(drawn < 10, "the letters since the first grab are told apart from those before it");
-    // A compositor may show a drawn letter a frame or two later.
-    QTest::qWait(250);
-    const QImage later = CompositorOutput();
-    const auto client = ClientOnScreen(later, Form1, MainWindowLandmark());
+    const auto client = WaitUntilShown(Form1, MainWindowLandmark(), MainWindowLandmark());
     QVERIFY(client);
-    QCOMPARE(ClientOnScreen(first, Form1, MainWindowLandmark()), client);
-
     const QRgb paper = Rendered(Form1).pixel(CreditCell(1).topLeft()) & 0xFFFFFF;
-    const auto ink = [&](const QImage& screen, const QRect& cell) {
+    const auto ink = [&](const QImage& screen, int index) {
+        const QRect cell = CreditCell(index).translated(*client);
         int inked = 0;
         for (int y = cell.top(); y <= cell.bottom(); ++y)
             for (int x = cell.left(); x <= cell.right(); ++x)
                 inked += (screen.pixel(x, y) & 0xFFFFFF) != paper;
         return inked;
     };
-    for (int step = 1; step <= drawn; ++step) {
-        const int index = (drawnByFirst + step - 1) % 20 + 1;
-        const QRect cell = CreditCell(index).translated(*client);
-        QVERIFY2(QRect(*client, Form1->size()).contains(cell), qPrintable(Describe(cell)));
-        QCOMPARE(ink(first, cell), 0);
-        // A space in the credit draws an empty cell.
+    // Waits until the output shows the window where it was and `shown` holds.
+    const auto waitForOutput = [&](const std::function<bool(const QImage&)>& shown) {
+        QElapsedTimer waited;
+        waited.start();
+        for (;;) {
+            const QImage screen = CompositorOutput();
+            if (ClientOnScreen(screen, Form1, MainWindowLandmark()) == client && shown(screen))
+                return true;
+            if (waited.elapsed() > 5000)
+                return false;
+            QTest::qWait(100);
+        }
+    };
+    for (int index = 1; index <= 20; ++index)
+        QVERIFY2(QRect(*client, Form1->size()).contains(CreditCell(index).translated(*client)),
+                 qPrintable(Describe(CreditCell(index))));
+
+    // A repaint wipes the letters drawn so far, with the marquee held for
+    // as long as the output takes to show the cleared strip.
+    Form1->Timer1->SetEnabled(false);
+    Form1->repaint();
+    QVERIFY(waitForOutput([&](const QImage& screen) {
+        for (int index = 1; index <= 20; ++index)
+            if (ink(screen, index) != 0)
+                return false;
+        return true;
+    }));
+    const int drawnBefore = CreditIndex;
+    Form1->Timer1->SetEnabled(true);
+    const auto drawnSince = [drawnBefore] { return (CreditIndex - drawnBefore + 20) % 20; };
+    QTRY_VERIFY_WITH_TIMEOUT(drawnSince() >= 4, 5000);
+
+    // The letters drawn since reach the output; a space draws an empty cell.
+    QList<int> letters;
+    for (int step = 1; step <= drawnSince(); ++step) {
+        const int index = (drawnBefore + step - 1) % 20 + 1;
         if (CreditText[index - 1] != u' ')
-            QVERIFY2(ink(later, cell) > 3, qPrintable(QStringLiteral("letter %1 is on the screen").arg(index)));
+            letters.append(index);
     }
+    QVERIFY(!letters.isEmpty());
+    QString missing;
+    const bool shown = waitForOutput([&](const QImage& screen) {
+        missing.clear();
+        for (int index : letters)
+            if (ink(screen, index) <= 3)
+                missing += QStringLiteral(" %1").arg(index);
+        return missing.isEmpty();
+    });
+    QVERIFY2(shown, qPrintable("letters missing from the output:" + missing));
 }
 
 void TestCompositor::closingFromTheCompositorEndsTheWindow()

@@ -5,8 +5,8 @@
 # mutter runs nested in a window on a virtual X display, whose pixels are the
 # compositor's output (SPORENI_SCREEN=x11:DISPLAY); weston runs on its
 # headless backend with the screenshooter enabled (SPORENI_SCREEN=weston).
-# The native run sets no platform, as a GNOME session sets none: Qt picks
-# Wayland from the session type. Exits 77 (skipped) when the compositor or
+# The native run sets no platform, as a GNOME session sets none: Qt tries
+# Wayland first wherever a compositor answers. Exits 77 (skipped) when the compositor or
 # Qt's Wayland plugin is not installed.
 set -euo pipefail
 
@@ -50,7 +50,7 @@ mkdir -m 700 "$XDG_RUNTIME_DIR"
 socket="sporeni-$$"
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 [ "$platform" = xcb ] && export QT_QPA_PLATFORM=xcb
-export XDG_SESSION_TYPE=wayland
+unset XDG_SESSION_TYPE
 # The test's bound: well inside ctest's, so that this script still stops
 # what it started.
 budget=${SPORENI_COMPOSITOR_TEST_SECONDS:-150}
@@ -120,6 +120,9 @@ if [ "$platform" = xcb ]; then
   DISPLAY=$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$workdir/compositor.log" | head -n 1)
   [ -n "$DISPLAY" ] || { cat "$workdir/compositor.log" >&2; echo "weston's Xwayland is not listening" >&2; exit 1; }
   export DISPLAY
+  # weston's X11 window manager puts each X11 window, dialogs too, where it
+  # likes and never tells the program where that is.
+  export SPORENI_DIALOGS_PLACED_ANYWHERE=1
 else
   unset DISPLAY
 fi
