@@ -99,7 +99,8 @@ cat >"$out/run-under-qemu" <<EOF
 # the loader, libraries and Qt plugins of the arm64 sysroot beside it.
 here=\$(cd "\$(dirname "\$0")" && pwd)
 exec qemu-aarch64-static -L "\$here/sysroot" \\
-  -E LD_LIBRARY_PATH=/lib/aarch64-linux-gnu:/usr/lib/aarch64-linux-gnu "\$here/sporeni" "\$@"
+  -E LD_LIBRARY_PATH=/lib/aarch64-linux-gnu:/usr/lib/aarch64-linux-gnu \\
+  -E QT_PLUGIN_PATH="\$here/sysroot/usr/lib/aarch64-linux-gnu/qt6/plugins" "\$here/sporeni" "\$@"
 EOF
 chmod +x "$out/run-under-qemu"
 file "$out/sporeni" | grep -q 'ARM aarch64' || { echo "FAIL: build-arm64/sporeni is not an arm64 program" >&2; exit 1; }
