@@ -60,3 +60,9 @@ echo "-- tst_monkey under Xvfb for ${monkey_seconds}s"
      env QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8 ASAN_OPTIONS=detect_leaks=1 \
      LSAN_OPTIONS="suppressions=$PWD/../../tests/lsan.supp:print_suppressions=0" ./tst_monkey)
 echo "monkey: no crash, no sanitizer report, no silence over 2 s, every result as the core's"
+
+echo "== arm64: cross build, core and window tests under qemu, Debian package"
+# A stage of its own, last: the sysroot of Debian's arm64 packages is kept in
+# build-arm64/ between runs.
+scripts/build-arm64.sh
+echo "arm64: program, tests under qemu and package done"
