@@ -29,8 +29,11 @@ set(QT_HOST_PATH_CMAKE_DIR /usr/lib/x86_64-linux-gnu/cmake)
 
 # Tests and other built programs run under qemu with the sysroot's loader and
 # libraries. Debian's loader finds the multiarch directories through its
-# cache, which the sysroot lacks, so the guest is told them.
+# cache, which the sysroot lacks, so the guest is told them; and Qt, which
+# does not find its own plugin directory through qemu's view of the sysroot,
+# is told where that lies on the host.
 set(CMAKE_CROSSCOMPILING_EMULATOR qemu-aarch64-static -L ${SPORENI_SYSROOT}
-    -E LD_LIBRARY_PATH=/lib/aarch64-linux-gnu:/usr/lib/aarch64-linux-gnu)
+    -E LD_LIBRARY_PATH=/lib/aarch64-linux-gnu:/usr/lib/aarch64-linux-gnu
+    -E QT_PLUGIN_PATH=${SPORENI_SYSROOT}/usr/lib/aarch64-linux-gnu/qt6/plugins)
 
 set(SPORENI_DEB_ARCHITECTURE arm64)

@@ -7,6 +7,9 @@
 #   sanitizers  the same under AddressSanitizer, UndefinedBehaviorSanitizer
 #               and leak detection, with a long monkey run
 #   fuzz        each libFuzzer target for SPORENI_FUZZ_SECONDS (default 60)
+# and last the arm64 program: cross-built in a sysroot of Debian's arm64
+# packages kept in build-arm64/, its core and window tests under qemu, and
+# its Debian package (scripts/build-arm64.sh).
 # Any one of them runs alone with: cmake --workflow --preset NAME
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -30,3 +33,6 @@ for preset in release sanitizers fuzz; do
   echo "== $preset"
   cmake --workflow --preset "$preset"
 done
+
+echo "== arm64: cross build, core and window tests under qemu, Debian package"
+scripts/build-arm64.sh
