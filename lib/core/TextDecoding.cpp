@@ -16,14 +16,14 @@ constexpr unsigned char Utf8Mark[] = {0xEF, 0xBB, 0xBF};
 constexpr unsigned char Utf16LittleEndianMark[] = {0xFF, 0xFE};
 constexpr unsigned char Utf16BigEndianMark[] = {0xFE, 0xFF};
 
-// Whether the `size` bytes at `head` begin with `mark`, and whether they are
-// still too few to tell.
+// Whether the `size` bytes at `head` begin with `mark`.
 template <std::size_t Size>
 bool StartsWith(const unsigned char* head, std::size_t size, const unsigned char (&mark)[Size])
 {
     return size >= Size && std::equal(mark, mark + Size, head);
 }
 
+// Whether they are still too few to tell, and `mark` may yet follow.
 template <std::size_t Size>
 bool MayBecome(const unsigned char* head, std::size_t size, const unsigned char (&mark)[Size])
 {

@@ -47,7 +47,7 @@ QAccessible::State AccessibleMemo::state() const
 QString AccessibleMemo::text(QAccessible::Text type) const
 {
     if (type == QAccessible::Value)
-        return Memo()->document()->toPlainText();
+        return text(0, characterCount());
     return QAccessibleWidget::text(type);
 }
 

@@ -254,7 +254,7 @@ bool TMemo::CanMoveSelectionTo(int position, QStringView moved) const
     return Allows(change);
 }
 
-void TMemo::OnContentsChange(int position, int removed, int added)
+void TMemo::OnContentsChange(int position, int /*removed*/, int added)
 {
     if (unchecked_)
         return;
@@ -276,14 +276,15 @@ void TMemo::OnContentsChange(int position, int removed, int added)
     }
     // The document lets a change be undone from within its own notice: the
     // layout then hears only of what is left, so the refused text is never
-    // laid out. Undo steps are whole edits, so this takes back exactly the
-    // refused one, which stays for redo, where it is refused again.
+    // laid out. Each edit through a cursor is an undo step of its own; the
+    // document merges steps only for typing and for deletions at one place,
+    // which are checked before they are made, so the step undone is the
+    // refused change. It stays for redo, where it is refused again.
     unchecked_ = true;
     document()->undo();
     unchecked_ = false;
     Accept();
     QApplication::beep();
-    Q_UNUSED(removed);
 }
 
 bool TMemo::canInsertFromMimeData(const QMimeData* source) const

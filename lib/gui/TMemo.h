@@ -53,11 +53,12 @@ public:
     // What the memo can show promptly, in UTF-16 code units with CR LF
     // counted as two. Qt spends about 440 bytes and 5 us of layout on every
     // line, and word-wraps a line without break opportunities in time that
-    // grows faster than its length; characters in lines of ordinary length
-    // cost about 4 bytes each. At these bounds a load shows its text within
-    // half a second of processor time and about 70 MB, and an edit of the
-    // longest line is laid out again well within a tenth of a second
-    // (bench/bench_text_panel_load, tests/gui/tst_text_panel).
+    // grows faster than its length (a quarter of a second at 64 Ki); the
+    // characters of ordinary lines cost a few bytes each. Filled to all three
+    // bounds with short lines, a load shows its text in about 0.4 s of
+    // processor time and 45 MB above an idle window; an edit of the longest
+    // line is laid out again in about 20 ms, a paste of all the lines in about
+    // 0.1 s (tst_text_panel and tst_input_routes print what they measure).
     static constexpr std::size_t Capacity = std::size_t{8} * 1024 * 1024;
     static constexpr std::size_t LineCapacity = std::size_t{16} * 1024;
     static constexpr std::size_t LineCountCapacity = std::size_t{64} * 1024;

@@ -466,8 +466,9 @@ void TestTextPanel::textBeyondCapacityIsRefused_data()
     QTest::newRow("one line over the line capacity") << QByteArray(line + 1, 'x') << true;
     QTest::newRow("two lines at the line capacity") << QByteArray(line, 'x') + "\r\n" + QByteArray(line, 'y') << false;
     QTest::newRow("long line after short ones") << QByteArray("a\nb\n") + QByteArray(line + 1, 'x') << true;
+    // 8 MiB - 511 bytes, one unit over the whole once every LF is CR LF.
     QTest::newRow("over capacity once LF becomes CR LF")
-        << QByteArray(qsizetype(TMemo::Capacity / 2 + 1), '\n') << true;
+        << (QByteArray(line - 2, 'x') + "\n").repeated(qsizetype(TMemo::Capacity / TMemo::LineCapacity)) + "x" << true;
 }
 
 void TestTextPanel::textBeyondCapacityIsRefused()
