@@ -308,8 +308,7 @@ void TestCalculationProgress::barMovesSeldomEnoughForAReader()
     // Qt tells nothing while no reader listens: where its bridge to the
     // desktop's accessibility bus cannot come up, as offscreen, there is
     // nothing to see. ctest runs this once more on X with a session bus.
-    QTest::qWaitFor([] { return QAccessible::isActive(); }, 5000);
-    if (!QAccessible::isActive())
+    if (!QTest::qWaitFor([] { return QAccessible::isActive(); }, 5000))
         QSKIP("no accessibility bridge on this platform");
     ProgressWindow progress(Form1, 400'000'000);
     progress.show();
