@@ -784,6 +784,16 @@ void TestTextFile::hostileFileLoadsInBoundedTimeAndMemory()
         QCOMPARE(::chmod(name.constData(), 0), 0);
     }
 
+    // A growing file has grown by a whole piece before the load: a writer that
+    // a busy machine has not scheduled yet would leave a short file that
+    // loads as it is, and the test would say nothing about growth.
+    if (setup.startsWith("growing")) {
+        const qint64 start = QFileInfo(QString::fromLatin1(name)).size();
+        QElapsedTimer waited;
+        waited.start();
+        while (QFileInfo(QString::fromLatin1(name)).size() < start + 65536 && waited.elapsed() < 10000)
+            QThread::msleep(5);
+    }
     const Measured measured = LoadInChild(name.toStdString(), 10000);
     if (writer != 0) {
         ::kill(writer, SIGKILL);
