@@ -462,6 +462,8 @@ void TestCompositor::progressWindowStaysAboveMainWindow()
 void TestCompositor::creditLineDrawsNewLettersOnScreen()
 {
     WindowFixture window;
+    // weston's frame arrives after the first frame and resizes the window.
+    QTest::qWait(1500);
     const auto client = WaitUntilShown(Form1, MainWindowLandmark(), MainWindowLandmark());
     QVERIFY(client);
     const QRgb paper = Rendered(Form1).pixel(CreditCell(1).topLeft()) & 0xFFFFFF;
