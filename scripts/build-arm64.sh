@@ -88,6 +88,13 @@ if [ ! -f "$sysroot/.packages" ] || [ "$(head -n 1 "$sysroot/.packages")" != "$w
   done
   { echo "$wanted"; printf '%s\n' "${closure[@]}"; } >"$sysroot/.packages"
 fi
+# Unpacking runs no maintainer script. fontconfig-config's would enable the
+# hinting style and the bitmap rule Debian chooses by default; without them
+# glyphs are hinted in full, wider than on any installed system, and the
+# captions no longer fit their controls.
+for rule in 10-hinting-slight.conf 70-no-bitmaps.conf; do
+  ln -sfn "../../../usr/share/fontconfig/conf.avail/$rule" "$sysroot/etc/fonts/conf.d/$rule"
+done
 
 echo "== arm64 cross build"
 cmake -S . -B "$out" -DCMAKE_BUILD_TYPE=Release \
@@ -109,14 +116,13 @@ file "$out/sporeni" | grep -q 'ARM aarch64' || { echo "FAIL: build-arm64/sporeni
 
 echo "== Core and window tests under qemu-aarch64 (offscreen)"
 # Those that need an X server, a window manager or apt are the amd64 run's,
-# and so are those that bound the window's response in wall-clock time
-# (tst_long_calculation and tst_calculation_progress: a stopped run ends
-# within 250 ms, the progress window opens within 700 ms; tst_input_routes:
-# an edit of the text panel within 2 s), which emulation is too slow for. tst_design_font's caption widths differ under the
-# sysroot's fonts (GroupBox2's caption measures wider than its box): left out
-# here until that is understood.
+# and so are those that bound the window's response in time
+# (tst_long_calculation: a stopped run ends within 250 ms;
+# tst_calculation_progress: the progress window opens within 700 ms of
+# processor time; tst_input_routes: an edit of the text panel within 1 s of
+# processor time), which emulation is too slow for.
 ctest --test-dir "$out" --output-on-failure --parallel "$jobs" \
-  -E '^(tst_window_manager|installed_from_menu|tst_input_routes_x11|debian_package|tst_monkey|tst_long_calculation|tst_calculation_progress|tst_input_routes|tst_design_font)$'
+  -E '^(tst_window_manager|installed_from_menu|tst_input_routes_x11|debian_package|tst_monkey|tst_long_calculation|tst_calculation_progress|tst_input_routes)$'
 
 echo "== arm64 Debian package"
 # dpkg-shlibdeps asks our database, and the cross tools, about the sysroot's
