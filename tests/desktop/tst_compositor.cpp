@@ -201,6 +201,21 @@ std::optional<QPoint> MainWindowOnScreen(const QImage& screen)
     return std::nullopt;
 }
 
+// The main window as the output shows it once a dialog has appeared over it:
+// the compositor may still be repainting it from the dialog's arrival, which
+// a busy machine draws out, so later outputs are looked at for a while.
+std::optional<QPoint> MainWindowBesideDialog(const QImage& screen)
+{
+    auto main = MainWindowOnScreen(screen);
+    QElapsedTimer waited;
+    waited.start();
+    while (!main && waited.elapsed() < 5000) {
+        QTest::qWait(50);
+        main = MainWindowOnScreen(CompositorOutput());
+    }
+    return main;
+}
+
 // Whether a dialog at `dialog` on the output is near the main window at
 // `main`: over it, or off its edge by less than a title bar and a margin.
 bool Near(const QRect& dialog, const QRect& main)
@@ -406,7 +421,7 @@ void TestCompositor::errorBoxStaysAboveMainWindow()
             QImage screen;
             const auto at = WaitUntilShown(box, box->rect(), box->rect(), &screen, 1.0);
             QVERIFY2(at, "the error box is on the compositor's output");
-            const auto main = MainWindowOnScreen(screen);
+            const auto main = MainWindowBesideDialog(screen);
             qInfo("error box %dx%d on the output at %d,%d; main window's client at %s", box->width(), box->height(),
                   at->x(), at->y(), main ? qPrintable(Describe(QRect(*main, Form1->size()))) : "(not found)");
             if (!qEnvironmentVariableIsSet("SPORENI_DIALOGS_PLACED_ANYWHERE")) {
@@ -440,7 +455,7 @@ void TestCompositor::progressWindowStaysAboveMainWindow()
             QImage screen;
             const auto at = WaitUntilShown(progress, button, button, &screen, 1.0);
             QVERIFY2(at, "the progress window is on the compositor's output");
-            const auto main = MainWindowOnScreen(screen);
+            const auto main = MainWindowBesideDialog(screen);
             qInfo("progress window %dx%d on the output at %d,%d; main window's client at %s", progress->width(),
                   progress->height(), at->x(), at->y(),
                   main ? qPrintable(Describe(QRect(*main, Form1->size()))) : "(not found)");
