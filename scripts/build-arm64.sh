@@ -115,14 +115,15 @@ chmod +x "$out/run-under-qemu"
 file "$out/sporeni" | grep -q 'ARM aarch64' || { echo "FAIL: build-arm64/sporeni is not an arm64 program" >&2; exit 1; }
 
 echo "== Core and window tests under qemu-aarch64 (offscreen)"
-# Those that need an X server, a window manager or apt are the amd64 run's,
+# Those that need an X server, a window manager, a compositor, a screen
+# reader or apt are the amd64 run's,
 # and so are those that bound the window's response in time
 # (tst_long_calculation: a stopped run ends within 250 ms;
 # tst_calculation_progress: the progress window opens within 700 ms of
 # processor time; tst_input_routes: an edit of the text panel within 1 s of
 # processor time), which emulation is too slow for.
 ctest --test-dir "$out" --output-on-failure --parallel "$jobs" \
-  -E '^(tst_window_manager|installed_from_menu|tst_input_routes_x11|debian_package|tst_monkey|tst_long_calculation|tst_calculation_progress|tst_input_routes)$'
+  -E '^(tst_window_manager|installed_from_menu|tst_input_routes_x11|debian_package|tst_monkey|tst_credit_marquee_openbox|tst_compositor_.*|screen_reader|tst_calculation_progress_reader|tst_long_calculation|tst_calculation_progress|tst_input_routes)$'
 
 echo "== arm64 Debian package"
 # dpkg-shlibdeps asks our database, and the cross tools, about the sysroot's

@@ -131,8 +131,8 @@ long StatusKilobytes(const char* field)
 }
 
 // A sanitizer build spends several times the processor time and memory of a
-// plain one on the same load.
-#if defined(__SANITIZE_ADDRESS__)
+// plain one on the same load, and so does a program run under an emulator.
+#if defined(__SANITIZE_ADDRESS__) || defined(SPORENI_UNDER_EMULATOR)
 constexpr int SanitizerFactor = 4;
 #else
 constexpr int SanitizerFactor = 1;
