@@ -121,6 +121,56 @@ QString AccessibleMemo::text(int startOffset, int endOffset) const
     return cursor.selectedText().replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
 }
 
+// Qt's own answer to some of these queries never returns. The pieces are
+// those of the line edits, taken within the paragraph around the offset (its
+// break counts as its last offset): a paragraph is all a reader's piece can
+// span, and a pass over the whole panel, megabytes long, for every query
+// would keep the reader waiting. Before a paragraph's first piece comes the
+// previous paragraph's last, after its last the next one's first.
+QString AccessibleMemo::Piece(int offset, QAccessible::TextBoundaryType boundary, PieceSide side, int* startOffset,
+                              int* endOffset) const
+{
+    const int length = characterCount();
+    if (offset == -1)
+        offset = length;
+    else if (offset == -2)
+        offset = cursorPosition();
+    if (offset < 0 || offset > length) {
+        *startOffset = *endOffset = offset < 0 ? 0 : length;
+        return QString();
+    }
+    const QTextDocument* document = Memo()->document();
+    const QTextBlock block = document->findBlock(offset);
+    const bool last = !block.next().isValid();
+    const QString paragraph = last ? block.text() : block.text() + QLatin1Char('\n');
+    const TextPiece piece = PieceOfText(paragraph, offset - block.position(), 0, boundary, side);
+    if (piece.text.isEmpty() && side == PieceSide::Before && block.previous().isValid())
+        return Piece(block.position() - 1, boundary, PieceSide::At, startOffset, endOffset);
+    if (piece.text.isEmpty() && side == PieceSide::After && !last)
+        return Piece(block.next().position(), boundary, PieceSide::At, startOffset, endOffset);
+    *startOffset = block.position() + piece.start;
+    *endOffset = block.position() + piece.end;
+    return piece.text;
+}
+
+QString AccessibleMemo::textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
+                                         int* endOffset) const
+{
+    return Piece(offset, boundaryType, PieceSide::Before, startOffset, endOffset);
+}
+
+QString AccessibleMemo::textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
+                                        int* endOffset) const
+{
+    return Piece(offset, boundaryType, PieceSide::After, startOffset, endOffset);
+}
+
+QString AccessibleMemo::textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
+                                     int* endOffset) const
+{
+    return Piece(offset, boundaryType, PieceSide::At, startOffset, endOffset);
+}
+
 int AccessibleMemo::characterCount() const
 {
     return Memo()->document()->characterCount() - 1;

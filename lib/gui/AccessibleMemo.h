@@ -1,5 +1,7 @@
 #pragma once
 
+#include "gui/AccessibleTextPiece.h"
+
 #include <QAccessibleWidget>
 
 class TMemo;
@@ -30,6 +32,12 @@ public:
     int cursorPosition() const override;
     void setCursorPosition(int position) override;
     QString text(int startOffset, int endOffset) const override;
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
+                             int* endOffset) const override;
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
+                            int* endOffset) const override;
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
+                         int* endOffset) const override;
     int characterCount() const override;
     QRect characterRect(int offset) const override;
     int offsetAtPoint(const QPoint& point) const override;
@@ -42,4 +50,6 @@ public:
 
 private:
     TMemo* Memo() const;
+    QString Piece(int offset, QAccessible::TextBoundaryType boundary, PieceSide side, int* startOffset,
+                  int* endOffset) const;
 };

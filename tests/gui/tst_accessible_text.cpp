@@ -33,6 +33,62 @@ const QList<QAccessible::TextBoundaryType> EveryBoundary = {
     QAccessible::ParagraphBoundary, QAccessible::LineBoundary, QAccessible::NoBoundary,
 };
 
+// Every query of every boundary at every offset that matters answers within
+// 50 ms of processor time with a range inside the text and the text of that
+// range; the pieces of a kind, walked from the start, tile the text.
+void EveryQueryAnswersPromptly(QAccessibleTextInterface* text, const QString& value)
+{
+    const int length = int(value.size());
+    using Query = QString (QAccessibleTextInterface::*)(int, QAccessible::TextBoundaryType, int*, int*) const;
+    const QList<std::pair<const char*, Query>> queries = {
+        {"before", &QAccessibleTextInterface::textBeforeOffset},
+        {"at", &QAccessibleTextInterface::textAtOffset},
+        {"after", &QAccessibleTextInterface::textAfterOffset},
+    };
+    for (const QAccessible::TextBoundaryType boundary : EveryBoundary) {
+        for (const int offset : {-2, -1, 0, length / 2, length, length + 1, length + 100}) {
+            // Where the piece at this offset lies, to place the others by.
+            int atStart = -1, atEnd = -1;
+            text->textAtOffset(offset, boundary, &atStart, &atEnd);
+            for (const auto& [name, query] : queries) {
+                const QString what =
+                    QString("%1 offset %2 boundary %3 of '%4'").arg(name).arg(offset).arg(int(boundary)).arg(value);
+                int start = -7, end = -7;
+                const double before = ThreadCpuMs();
+                const QString piece = (text->*query)(offset, boundary, &start, &end);
+                const double spentMs = ThreadCpuMs() - before;
+                QVERIFY2(spentMs < 50, qPrintable(what + QString(": %1 ms").arg(spentMs)));
+                QVERIFY2(0 <= start && start <= end && end <= length,
+                         qPrintable(what + QString(": %1..%2").arg(start).arg(end)));
+                QVERIFY2(piece == value.mid(start, end - start), qPrintable(what + ": '" + piece + "'"));
+                if (QByteArray(name) == "before")
+                    QVERIFY2(end <= atStart || (piece.isEmpty() && start == end), qPrintable(what));
+                if (QByteArray(name) == "after")
+                    QVERIFY2(start >= atEnd, qPrintable(what));
+                // Inside the text the piece holds the offset.
+                if (QByteArray(name) == "at" && offset >= 0 && offset < length)
+                    QVERIFY2(start <= offset && offset < end, qPrintable(what));
+            }
+        }
+    }
+    // The pieces of a kind, walked from the start, tile the text (a walk
+    // over the long paste would take a query per character).
+    for (const QAccessible::TextBoundaryType boundary : EveryBoundary) {
+        if (length > 100)
+            break;
+        QString joined;
+        int at = 0;
+        while (at < length) {
+            int start = -1, end = -1;
+            joined += text->textAtOffset(at, boundary, &start, &end);
+            QCOMPARE(start, at);
+            QVERIFY(end > at);
+            at = end;
+        }
+        QCOMPARE(joined, value);
+    }
+}
+
 } // namespace
 
 class TestAccessibleText : public QObject {
@@ -42,6 +98,8 @@ private slots:
     void pieces();
     void everyQueryOnEveryBoxAnswersPromptly_data();
     void everyQueryOnEveryBoxAnswersPromptly();
+    void everyQueryOnThePanelAnswersPromptly_data();
+    void everyQueryOnThePanelAnswersPromptly();
     void attributeRunCoversTheWholeValue_data();
     void attributeRunCoversTheWholeValue();
     void readerEditsAsAPasteWouldExceptInTheResult_data();
@@ -161,54 +219,33 @@ void TestAccessibleText::everyQueryOnEveryBoxAnswersPromptly()
     QCOMPARE(text->text(0, text->characterCount()), value);
     QCOMPARE(accessible->text(QAccessible::Value), value);
 
-    using Query = QString (QAccessibleTextInterface::*)(int, QAccessible::TextBoundaryType, int*, int*) const;
-    const QList<std::pair<const char*, Query>> queries = {
-        {"before", &QAccessibleTextInterface::textBeforeOffset},
-        {"at", &QAccessibleTextInterface::textAtOffset},
-        {"after", &QAccessibleTextInterface::textAfterOffset},
-    };
-    for (const QAccessible::TextBoundaryType boundary : EveryBoundary) {
-        for (const int offset : {-2, -1, 0, length / 2, length, length + 1, length + 100}) {
-            // Where the piece at this offset lies, to place the others by.
-            int atStart = -1, atEnd = -1;
-            text->textAtOffset(offset, boundary, &atStart, &atEnd);
-            for (const auto& [name, query] : queries) {
-                const QString what =
-                    QString("%1 offset %2 boundary %3 of '%4'").arg(name).arg(offset).arg(int(boundary)).arg(value);
-                int start = -7, end = -7;
-                const double before = ThreadCpuMs();
-                const QString piece = (text->*query)(offset, boundary, &start, &end);
-                const double spentMs = ThreadCpuMs() - before;
-                QVERIFY2(spentMs < 50, qPrintable(what + QString(": %1 ms").arg(spentMs)));
-                QVERIFY2(0 <= start && start <= end && end <= length,
-                         qPrintable(what + QString(": %1..%2").arg(start).arg(end)));
-                QVERIFY2(piece == value.mid(start, end - start), qPrintable(what + ": '" + piece + "'"));
-                if (QByteArray(name) == "before")
-                    QVERIFY2(end <= atStart || (piece.isEmpty() && start == end), qPrintable(what));
-                if (QByteArray(name) == "after")
-                    QVERIFY2(start >= atEnd, qPrintable(what));
-                // Inside the text the piece holds the offset.
-                if (QByteArray(name) == "at" && offset >= 0 && offset < length)
-                    QVERIFY2(start <= offset && offset < end, qPrintable(what));
-            }
-        }
-    }
-    // The pieces of a kind, walked from the start, tile the text (a walk
-    // over the long paste would take a query per character).
-    for (const QAccessible::TextBoundaryType boundary : EveryBoundary) {
-        if (length > 100)
-            break;
-        QString joined;
-        int at = 0;
-        while (at < length) {
-            int start = -1, end = -1;
-            joined += text->textAtOffset(at, boundary, &start, &end);
-            QCOMPARE(start, at);
-            QVERIFY(end > at);
-            at = end;
-        }
-        QCOMPARE(joined, value);
-    }
+    EveryQueryAnswersPromptly(text, value);
+}
+
+void TestAccessibleText::everyQueryOnThePanelAnswersPromptly_data()
+{
+    QTest::addColumn<QString>("content");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("number") << "10" << "10";
+    QTest::newRow("empty") << "" << "";
+    QTest::newRow("sentences over lines") << "Zadání.\r\nSestavte program. Pak jej spusťte.\r\n"
+                                          << "Zadání.\nSestavte program. Pak jej spusťte.\n";
+    QTest::newRow("empty lines") << "a\r\n\r\n\r\nb" << "a\n\n\nb";
+    QTest::newRow("long line") << QString(20000, u'x') << QString(20000, u'x');
+}
+
+// The panel's paragraphs are pieces of a reader's walk like a line edit's
+// text; Qt's own answer to a sentence query at the panel's end never came.
+void TestAccessibleText::everyQueryOnThePanelAnswersPromptly()
+{
+    QFETCH(QString, content);
+    QFETCH(QString, shown);
+    WindowFixture window;
+    Form1->Memo1->SetText(content);
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(Form1->Memo1);
+    QVERIFY(accessible && accessible->textInterface());
+    QCOMPARE(accessible->textInterface()->text(0, accessible->textInterface()->characterCount()), shown);
+    EveryQueryAnswersPromptly(accessible->textInterface(), shown);
 }
 
 void TestAccessibleText::attributeRunCoversTheWholeValue_data()
