@@ -1,4 +1,5 @@
 #include "ExpectedOpenError.h"
+#include "ProcessUsage.h"
 
 #include "core/AnsiCodePageTable.h"
 #include "core/Exceptions.h"
@@ -634,17 +635,6 @@ pid_t StartWriter(const QByteArray& path, const QByteArray& chunk, bool fifo)
             ::_exit(1);
 }
 
-long StatusKilobytes(const char* field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(field))
-            return line.mid(int(std::strlen(field))).trimmed().split(' ').first().toLong();
-    return -1;
-}
-
 struct Measured {
     QString outcome;
     qint64 elapsedMs = -1;
@@ -665,15 +655,10 @@ Measured LoadInChild(const std::string& name, int limitMs)
         const long before = StatusKilobytes("VmRSS:");
         // Processor time, not wall time: on a busy machine the child may wait
         // for a processor, which says nothing about the load.
-        const auto cpuMs = [] {
-            timespec now{};
-            ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-            return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
-        };
-        const qint64 start = cpuMs();
+        const qint64 start = ProcessCpuMs();
         const QString outcome =
             LoadOutcome(name, 1252, {std::size_t{8} << 20, std::size_t{16} << 10, std::size_t{64} << 10});
-        const qint64 elapsed = cpuMs() - start;
+        const qint64 elapsed = ProcessCpuMs() - start;
         const long peak = StatusKilobytes("VmHWM:");
         const QByteArray report = QByteArray::number(elapsed) + ' ' + QByteArray::number(peak - before) + ' '
             + outcome.left(40).toUtf8().toHex();

@@ -1,4 +1,5 @@
 #include "CalculationInputs.h"
+#include "ProcessUsage.h"
 #include "TestMain.h"
 #include "Unit1.h"
 #include "WindowFixture.h"
@@ -85,17 +86,6 @@ TestCalculationProgress::Run TestCalculationProgress::Loop(std::int64_t total, q
     run.elapsedMs = clock.elapsed();
     return run;
 }
-
-namespace {
-
-qint64 ProcessCpuMs()
-{
-    timespec now{};
-    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
-}
-
-} // namespace
 
 ProgressWindow* TestCalculationProgress::OpenProgressWindow()
 {

@@ -1,3 +1,4 @@
+#include "ProcessUsage.h"
 #include "TestMain.h"
 #include "Unit1.h"
 #include "WindowFixture.h"
@@ -156,15 +157,6 @@ enum class MemoEdit {
     AccessibleDelete,
     AccessibleValue,
 };
-
-// Processor time of the whole process: what a freeze costs, however busy the
-// machine is.
-qint64 CpuMs()
-{
-    timespec now{};
-    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
-}
 
 // A freeze of the window shows as processor time spent on one edit. An edit
 // at the bounds takes well under a tenth of a second in a plain build; the
@@ -520,11 +512,11 @@ void TestInputRoutes::memoKeepsItsBoundsOnEdits()
     TMemo* memo = Form1->Memo1;
     memo->SetText(content);
     Select(memo, from, to);
-    const qint64 start = CpuMs();
+    const qint64 start = ProcessCpuMs();
     Apply(memo, edit, text);
     // The window answers at once either way; a line past the bound would
     // take its word wrap seconds on every edit.
-    const qint64 spent = CpuMs() - start;
+    const qint64 spent = ProcessCpuMs() - start;
     qInfo("%s: %lld ms of processor time", QTest::currentDataTag(), spent);
     QVERIFY2(spent < EditCpuBoundMs, qPrintable(QStringLiteral("%1 ms of processor time").arg(spent)));
     QCOMPARE(memo->Text(), expected);
@@ -565,9 +557,9 @@ void TestInputRoutes::memoKeepsItsWholeBoundOnEdits()
     QCOMPARE(memo->Length(), static_cast<std::size_t>(fill));
     memo->moveCursor(QTextCursor::End);
 
-    const qint64 start = CpuMs();
+    const qint64 start = ProcessCpuMs();
     Apply(memo, edit, text);
-    const qint64 spent = CpuMs() - start;
+    const qint64 spent = ProcessCpuMs() - start;
     QVERIFY2(spent < EditCpuBoundMs, qPrintable(QStringLiteral("%1 ms of processor time").arg(spent)));
     QCOMPARE(memo->Length() != static_cast<std::size_t>(fill), taken);
     QVERIFY(memo->Length() <= TMemo::Capacity);

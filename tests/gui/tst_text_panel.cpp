@@ -1,4 +1,5 @@
 #include "ExpectedOpenError.h"
+#include "ProcessUsage.h"
 #include "TestMain.h"
 #include "Unit1.h"
 #include "WindowFixture.h"
@@ -112,24 +113,6 @@ private:
 // What brings a file into the panel.
 enum class PanelAction { StartUp, Zadani, CelyProgram };
 
-qint64 CpuMs()
-{
-    timespec now{};
-    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
-}
-
-long StatusKilobytes(const char* field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(field))
-            return line.mid(int(std::strlen(field))).trimmed().split(' ').first().toLong();
-    return -1;
-}
-
 // A sanitizer build spends several times the processor time and memory of a
 // plain one on the same load, and so does a program run under an emulator.
 #if defined(__SANITIZE_ADDRESS__) || defined(SPORENI_UNDER_EMULATOR)
@@ -170,10 +153,10 @@ Measured PressZadaniInChild(const QByteArray& file, int limitMs)
             const QString before = Form1->Memo1->Text();
             Form1->Memo1->repaint();
             const long rss = StatusKilobytes("VmRSS:");
-            const qint64 start = CpuMs();
+            const qint64 start = ProcessCpuMs();
             Form1->Button2->click();
             Form1->Memo1->repaint();
-            report[1] = CpuMs() - start;
+            report[1] = ProcessCpuMs() - start;
             report[2] = StatusKilobytes("VmHWM:") - rss;
             const bool refused = boxes.Boxes().size() == 1
                 && boxes.Boxes().front().text == QStringLiteral("Text exceeds memo capacity.")
