@@ -116,9 +116,9 @@ enum class PanelAction { StartUp, Zadani, CelyProgram };
 // A sanitizer build spends several times the processor time and memory of a
 // plain one on the same load, and so does a program run under an emulator.
 #if defined(__SANITIZE_ADDRESS__) || defined(SPORENI_UNDER_EMULATOR)
-constexpr int SanitizerFactor = 4;
+constexpr int SlowBuildFactor = 4;
 #else
-constexpr int SanitizerFactor = 1;
+constexpr int SlowBuildFactor = 1;
 #endif
 
 // What a press of "Zadání" made of a file: the panel's length, or
@@ -566,8 +566,8 @@ void TestTextPanel::hostileLoadIsShownPromptlyOrRefused()
           measured.growthKilobytes);
     QVERIFY2(measured.cpuMs >= 0, "the child did not answer within a minute");
     QCOMPARE(measured.outcome, outcome);
-    QVERIFY2(measured.cpuMs < 1000 * SanitizerFactor, qPrintable(QString::number(measured.cpuMs)));
-    QVERIFY2(measured.growthKilobytes < 100 * 1024 * SanitizerFactor,
+    QVERIFY2(measured.cpuMs < 1000 * SlowBuildFactor, qPrintable(QString::number(measured.cpuMs)));
+    QVERIFY2(measured.growthKilobytes < 100 * 1024 * SlowBuildFactor,
              qPrintable(QString::number(measured.growthKilobytes)));
 }
 
