@@ -27,25 +27,19 @@
 //
 // Why the calculation's loop (RunSteps in src/Unit1.cpp) has the shape it
 // has, which only this measurement can confirm: the steps' own arithmetic is
-// to set its pace. Each step depends on the one before only through Balance:
-// the step's result goes from the x87 register straight into Balance and the
-// next step reads it from there, the least that a double rounded from
-// extended precision costs. Everything else (the overflow test, the chart,
-// the step number, the progress) hangs off that chain and runs beside it. So
-// the tests look at the extended result while it is still in its register
-// (StoreToDouble in lib/core/SavingsStep.h decides the overflow on it too):
-// one that needed the stored double in a register would have it stored twice
-// over, once into a temporary and once into Balance, or passed through an SSE
-// register, a second trip through memory on the chain. The x87 unit runs
-// the tests beside the chain, yet their operations queue with the chain's:
-// where nothing is drawn, one comparison with the chart's scale stands for
-// both, since a result inside it is far inside the double range. The
-// progress costs a count down in the loop and a look at the clock every
-// tenth of a millisecond or so, never a call per step. In the disassembly
-//   objdump -d --no-show-raw-insn -C build/sporeni | less   (TForm1::Button1Click)
-// each loop has one fstpl into Balance and one fldl from it, one fcomip, and
-// the thread's processor time below stays within a few per cent of the bare
-// loop's.
+// to set its pace. Each step depends on the one before only through the
+// balance, which goes from the x87 register into memory as a double and back,
+// the least that a double rounded from extended precision costs. The tests
+// of a step (the overflow of the double range, the chart's scale) and the
+// progress would each add x87 or memory operations to every step, and even
+// off that chain they queue with its operations: measured, 5 to 10 per cent.
+// So the loop runs stretches of steps, one between two looks at the clock,
+// and a stretch whose balances the step's growth bound keeps far inside the
+// chart's scale runs in a function of its own with no test at all. In the
+// disassembly
+//   objdump -d --no-show-raw-insn -C build/sporeni | grep -A20 'RunStepsInsideScale.*>:$'
+// each of those loops is the bare loop's below, instruction for instruction,
+// and the thread's processor time stays within a few per cent of it.
 namespace {
 
 // The bare loops: each step's operations in extended precision and one store

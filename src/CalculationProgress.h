@@ -37,14 +37,18 @@ public:
     CalculationProgress(QWidget* mainWindow, std::int64_t totalSteps);
     ~CalculationProgress() override;
 
-    // Called by the loop between steps; cheap while no check is due. False
-    // once the user has asked to stop.
-    bool Continue(std::int64_t stepsDone)
+    // Called by the loop after one step or after `steps` of them; cheap
+    // while no check is due. False once the user has asked to stop.
+    bool Continue(std::int64_t stepsDone, std::int64_t steps = 1)
     {
-        if (--untilCheck_ > 0)
+        untilCheck_ -= steps;
+        if (untilCheck_ > 0)
             return true;
         return Check(stepsDone);
     }
+
+    // How many steps a loop may run without calling Continue; at least one.
+    std::int64_t StepsBeforeCheck() const { return untilCheck_; }
 
     bool WindowShown() const { return window_ != nullptr; }
 

@@ -120,19 +120,35 @@ std::int32_t StepCount(bool yearlyCrediting)
 // the decision to PlotBalancePoint itself. The bound is the double nearest
 // 9.2E23, which the loop loads as a double, a quarter of the work of loading
 // an extended constant on every step.
+constexpr double ChartScaleSurelyInside = 9.2e23;
+
 bool ChartScaleSurelyFits(Extended result)
 {
     using std::fabs;
-    return fabs(result) < Extended(9.2e23);
+    return fabs(result) < Extended(ChartScaleSurelyInside);
 }
 
-// The step sees Balance as the previous step left it; the chart reads Balance
-// and PlotStep while PlotBalancePoint runs. False when the user stopped the
-// run: a length can reach 2^31 - 1 steps, and a run that takes long opens a
-// progress window and keeps the program responsive.
+// The steps of a stretch that cannot come near the chart scale's edge, with
+// nothing else in the loop: the arithmetic alone sets the pace. A function of
+// its own, so that the step's constants stay in the processor's registers
+// rather than being reloaded from memory on every step, as they are in a
+// loop that also calls out.
+template <class Step>
+[[gnu::noinline]] double RunStepsInsideScale(const Step& step, double balance, std::int64_t count)
+{
+    for (std::int64_t k = 0; k < count; ++k)
+        balance = static_cast<double>(step(balance));
+    return balance;
+}
+
+// The step takes the balance the previous step left; the chart reads Balance
+// and PlotStep while PlotBalancePoint runs, and both are up to date whenever
+// the run serves events. False when the user stopped the run: a length can
+// reach 2^31 - 1 steps, and a run that takes long opens a progress window and
+// keeps the program responsive.
 //
-// Only Balance carries a step into the next, and the tests read the extended
-// result; why, and how to check it: bench/bench_long_calculation.cpp.
+// Only the balance carries a step into the next, and the tests read the
+// extended result; why, and how to check it: bench/bench_long_calculation.cpp.
 //
 // Only the steps whose points fall inside the bitmap draw; the first of them
 // also draws the axes. Right of the bitmap a call of PlotBalancePoint would
@@ -141,7 +157,7 @@ bool ChartScaleSurelyFits(Extended result)
 // again at once) and clip both pixels: all it can still do is fail on the
 // scale, so there the loop calls it only for a balance near the scale's edge.
 template <class Step>
-bool RunSteps(std::int32_t stepCount, Step step)
+bool RunSteps(std::int32_t stepCount, Step step, StepGrowth growth)
 {
     if (stepCount < 1) {
         DescribeChart(0, false, false);
@@ -157,24 +173,54 @@ bool RunSteps(std::int32_t stepCount, Step step)
         }
     } described;
     CalculationProgress progress(Form1, stepCount);
+    // 2^31 - 1 steps leave PlotStep one past the 32-bit range; it wraps there
+    // instead of being undefined.
+    const auto advancePlotStep = [](std::int64_t steps) {
+        PlotStep = static_cast<std::int32_t>(static_cast<std::uint32_t>(PlotStep) + static_cast<std::uint32_t>(steps));
+    };
     // The bitmap keeps the size it was created with; a step k lands in column
     // 50 + k. At least the first step draws, for the axes.
-    const std::int64_t drawnSteps = std::max<std::int64_t>(1, Form1->Image1->Picture().width() - 51);
+    const std::int64_t drawnSteps =
+        std::min<std::int64_t>(stepCount, std::max(1, Form1->Image1->Picture().width() - 51));
     PlotStep = 1;
-    for (std::int32_t i = 0; i < stepCount; ++i) {
-        const Extended result = step();
-        // A result inside the chart's scale is far inside the double range,
-        // so one test stands for both where nothing is drawn.
-        if (i >= drawnSteps && ChartScaleSurelyFits(result)) [[likely]] {
-            Balance = static_cast<double>(result);
-        } else {
-            Balance = StoreToDouble(result);
-            PlotBalancePoint();
+    std::int64_t done = 0;
+    const auto drawingStep = [&] {
+        Balance = StoreToDouble(step(Balance));
+        PlotBalancePoint();
+        advancePlotStep(1);
+        return progress.Continue(++done);
+    };
+    while (done < drawnSteps) {
+        if (!drawingStep()) [[unlikely]] {
+            described.stopped = true;
+            return false;
         }
-        // 2^31 - 1 steps leave PlotStep one past the 32-bit range; it wraps
-        // there instead of being undefined.
-        PlotStep = static_cast<std::int32_t>(static_cast<std::uint32_t>(PlotStep) + 1u);
-        if (!progress.Continue(std::int64_t{i} + 1)) [[unlikely]] {
+    }
+    // The steps between two looks at the clock form a stretch. Where the
+    // step's growth bound shows that the stretch stays far inside the chart's
+    // scale, and so inside the double range, no step of it can fail and it
+    // runs without a test. Otherwise each step's result is tested against the
+    // scale, and the step that comes near its edge is worked out again from
+    // the same balance with every test.
+    while (done < stepCount) {
+        const std::int64_t chunk = std::min<std::int64_t>(stepCount - done, progress.StepsBeforeCheck());
+        std::int64_t k = chunk;
+        if (MagnitudeBoundAfter(growth, Balance, chunk) < ChartScaleSurelyInside) [[likely]] {
+            Balance = RunStepsInsideScale(step, Balance, chunk);
+        } else {
+            double balance = Balance;
+            for (k = 0; k < chunk; ++k) {
+                const Extended result = step(balance);
+                if (!ChartScaleSurelyFits(result)) [[unlikely]]
+                    break;
+                balance = static_cast<double>(result);
+            }
+            Balance = balance;
+        }
+        advancePlotStep(k);
+        done += k;
+        const bool goOn = k < chunk ? drawingStep() : progress.Continue(done, k);
+        if (!goOn) [[unlikely]] {
             described.stopped = true;
             return false;
         }
@@ -214,11 +260,21 @@ void TForm1::Button1Click(QObject*)
     // with one button of the group checked, one block runs. A run the user
     // stopped ends the press as if it had produced no result.
     bool completed = true;
+    const auto depositSteps = [](bool yearlyCrediting) {
+        const Extended f = yearlyCrediting ? YearlyCreditingFactor(RatePercent) : MonthlyCreditingFactor(RatePercent);
+        return RunSteps(
+            StepCount(yearlyCrediting), [d = Deposit, f](double b) { return DepositStep(b, d, f); },
+            DepositStepGrowth(Deposit, f));
+    };
     if (Form1->RadioButton1->Checked()) {
+        const double r = RatePercent;
         if (Form1->RadioButton4->Checked())
-            completed = RunSteps(StepCount(true), [] { return OnceYearlyCreditingStep(Balance, RatePercent); });
+            completed = RunSteps(
+                StepCount(true), [r](double b) { return OnceYearlyCreditingStep(b, r); }, OnceYearlyCreditingGrowth(r));
         else
-            completed = RunSteps(StepCount(false), [] { return OnceMonthlyCreditingStep(Balance, RatePercent); });
+            completed = RunSteps(
+                StepCount(false), [r](double b) { return OnceMonthlyCreditingStep(b, r); },
+                OnceMonthlyCreditingGrowth(r));
         if (!completed)
             return AnnounceStop();
         TargetAmount = Balance;
@@ -226,13 +282,7 @@ void TForm1::Button1Click(QObject*)
     if (Form1->RadioButton2->Checked()) {
         Deposit = Balance;
         Balance = 0;
-        if (Form1->RadioButton4->Checked())
-            completed = RunSteps(StepCount(true),
-                                 [f = YearlyCreditingFactor(RatePercent)] { return DepositStep(Balance, Deposit, f); });
-        else
-            completed = RunSteps(StepCount(false), [f = MonthlyCreditingFactor(RatePercent)] {
-                return DepositStep(Balance, Deposit, f);
-            });
+        completed = depositSteps(Form1->RadioButton4->Checked());
         if (!completed)
             return AnnounceStop();
         TargetAmount = Balance;
@@ -240,15 +290,15 @@ void TForm1::Button1Click(QObject*)
     if (Form1->RadioButton3->Checked()) {
         Deposit = Balance;
         Balance = 0;
-        if (Form1->RadioButton4->Checked())
-            completed =
-                RunSteps(StepCount(true), [d = TwelveDeposits(Deposit), f = YearlyCreditingFactor(RatePercent)] {
-                    return TwelveDepositsStep(Balance, d, f);
-                });
-        else
-            completed = RunSteps(StepCount(false), [f = MonthlyCreditingFactor(RatePercent)] {
-                return DepositStep(Balance, Deposit, f);
-            });
+        if (Form1->RadioButton4->Checked()) {
+            const Extended d = TwelveDeposits(Deposit);
+            const Extended f = YearlyCreditingFactor(RatePercent);
+            completed = RunSteps(
+                StepCount(true), [d, f](double b) { return TwelveDepositsStep(b, d, f); },
+                TwelveDepositsStepGrowth(d, f));
+        } else {
+            completed = depositSteps(false);
+        }
         if (!completed)
             return AnnounceStop();
         TargetAmount = Balance;

@@ -13,6 +13,12 @@ void RaiseStoreError(X result)
     throw EOverflow();
 }
 
+double MagnitudeBoundAfter(StepGrowth growth, double balance, std::int64_t steps)
+{
+    const double n = static_cast<double>(steps);
+    return (std::fabs(balance) + n * growth.added) * std::pow(growth.growth, n) * StepGrowthDetail::Margin;
+}
+
 template void RaiseStoreError(PortableExtended);
 #if SPORENI_HARDWARE_EXTENDED
 template void RaiseStoreError(long double);

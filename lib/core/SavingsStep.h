@@ -4,6 +4,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 
 // Every operation of a step is rounded to the x87 double-extended format (a
 // 64-bit significand, to nearest with ties to even), and only the step's
@@ -104,3 +105,68 @@ inline X TwelveDepositsStep(double balance, X twelveDeposits, X factor)
     t = t * factor;
     return t;
 }
+
+// How far one step can move a balance's magnitude at most, rounding
+// included: |step(balance)| <= (|balance| + added) x growth, with growth at
+// least 1. It lets a long run tell in advance that a stretch of steps cannot
+// come near the edge of what it tests for, and leave the tests out there.
+// Each operation of a step in extended precision is off by a factor of at
+// most 1 + 2^-64, the final rounding to double by 1 + 2^-53, or by 2^-1075
+// where it falls among the subnormal doubles; the margin below covers those
+// and the rounding of the bound's own arithmetic in double.
+struct StepGrowth {
+    double added;
+    double growth;
+};
+
+namespace StepGrowthDetail {
+
+inline constexpr double Margin = 1 + 0x1p-48;
+
+// Rounded to nearest, a magnitude may come out a little low; Margin covers
+// that. One beyond the double range, or a NaN, gives no bound at all.
+template <class X>
+inline double Magnitude(X value)
+{
+    using std::fabs;
+    const X magnitude = fabs(value);
+    return magnitude <= X(DBL_MAX) ? static_cast<double>(magnitude) : HUGE_VAL;
+}
+
+inline StepGrowth Make(double added, double growth)
+{
+    const double g = growth * Margin;
+    return {added + DBL_MIN, g < 1 ? 1 : g};
+}
+
+} // namespace StepGrowthDetail
+
+inline StepGrowth OnceYearlyCreditingGrowth(double ratePercent)
+{
+    using std::fabs;
+    return StepGrowthDetail::Make(0, 1 + fabs(ratePercent) / 100);
+}
+
+inline StepGrowth OnceMonthlyCreditingGrowth(double ratePercent)
+{
+    using std::fabs;
+    return StepGrowthDetail::Make(0, 1 + fabs(ratePercent) / 1200);
+}
+
+template <class X>
+inline StepGrowth DepositStepGrowth(double deposit, X factor)
+{
+    using std::fabs;
+    return StepGrowthDetail::Make(fabs(deposit), StepGrowthDetail::Magnitude(factor));
+}
+
+template <class X>
+inline StepGrowth TwelveDepositsStepGrowth(X twelveDeposits, X factor)
+{
+    return StepGrowthDetail::Make(StepGrowthDetail::Magnitude(twelveDeposits), StepGrowthDetail::Magnitude(factor));
+}
+
+// An upper bound of the balance's magnitude after `steps` steps from
+// `balance`: (|balance| + steps x added) x growth^steps, from unrolling the
+// bound of one step with growth >= 1. Infinite or NaN where it cannot tell.
+double MagnitudeBoundAfter(StepGrowth growth, double balance, std::int64_t steps);
