@@ -14,6 +14,8 @@
 #include <cfloat>
 #include <limits>
 
+Q_DECLARE_METATYPE(StepGrowth)
+
 // The compounding steps and the length in months. The steps run in the
 // program's extended type and, where that is the hardware's, in the portable
 // one beside it.
@@ -32,6 +34,10 @@ private slots:
     void factorsWorkedOutOnceGiveTheSameBits();
     void monthsOfYears_data();
     void monthsOfYears();
+    void growthBoundHoldsStepAfterStep_data();
+    void growthBoundHoldsStepAfterStep();
+    void growthBoundGivesUpWhereItCannotTell_data();
+    void growthBoundGivesUpWhereItCannotTell();
 };
 
 namespace {
@@ -286,6 +292,118 @@ void TestCoreSavings::resultsTellTheFormatsApart()
         }
         QVERIFY2(Shown(balance) == result, qPrintable(QString("%1: %2").arg(TypeName<X>(), Shown(balance))));
     });
+}
+
+void TestCoreSavings::growthBoundHoldsStepAfterStep_data()
+{
+    // Each row runs its steps for real and compares every balance with the
+    // bound worked out from the start for that many steps. `tightWithin`,
+    // where given, is how far above the last balance the bound may lie, so
+    // that a long run can still use it.
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<double>("balance");
+    QTest::addColumn<double>("deposit");
+    QTest::addColumn<double>("ratePercent");
+    QTest::addColumn<int>("steps");
+    QTest::addColumn<double>("tightWithin");
+    QTest::newRow("once, monthly, 5 %") << "once monthly" << 1e20 << 0.0 << 5.0 << 20000 << 1 + 1e-9;
+    QTest::newRow("once, yearly, a tiny rate") << "once yearly" << 10.0 << 0.0 << 1e-7 << 20000 << 1 + 1e-9;
+    QTest::newRow("once, yearly, -250 %: the sign alternates") << "once yearly" << -3.0 << 0.0 << -250.0 << 700 << 0.0;
+    QTest::newRow("once, monthly, -1200 %: zero after one step")
+        << "once monthly" << 7.0 << 0.0 << -1200.0 << 10 << 0.0;
+    QTest::newRow("deposits at 0 %: the sum of the deposits, exactly")
+        << "deposit monthly" << 0.0 << 1152921504606846976.0 << 0.0 << 20000 << 1 + 1e-9;
+    // With growth, the bound counts every deposit as if made at the start;
+    // from a balance far above the stretch's deposits it stays close.
+    QTest::newRow("deposits, monthly, 12 %") << "deposit monthly" << 1e10 << 1234.56 << 12.0 << 20000 << 1.01;
+    QTest::newRow("deposits, monthly, 12 %, from 0") << "deposit monthly" << 0.0 << 1234.56 << 12.0 << 20000 << 0.0;
+    QTest::newRow("negative deposits, yearly, -60 %: a shrinking factor")
+        << "deposit yearly" << 5e22 << -1e15 << -60.0 << 2000 << 0.0;
+    QTest::newRow("deposits, yearly, -250 %: the sign alternates")
+        << "deposit yearly" << 1.0 << 3.0 << -250.0 << 700 << 0.0;
+    QTest::newRow("twelve deposits, yearly, 3 %") << "twelve deposits" << 1e9 << 100.0 << 3.0 << 1000 << 1.01;
+    // 2^-1074 × 0.75 rounds up to 2^-1074: among the subnormal doubles
+    // rounding is off by an amount, not a factor.
+    QTest::newRow("subnormal balance rounding up") << "deposit yearly" << 0x1p-1074 << 0.0 << -25.0 << 5 << 0.0;
+    QTest::newRow("subnormal deposits") << "deposit monthly" << 0.0 << 0x1p-1074 << -300.0 << 50 << 0.0;
+}
+
+void TestCoreSavings::growthBoundHoldsStepAfterStep()
+{
+    QFETCH(QString, mode);
+    QFETCH(double, balance);
+    QFETCH(double, deposit);
+    QFETCH(double, ratePercent);
+    QFETCH(int, steps);
+    QFETCH(double, tightWithin);
+    ForEachExtendedType([&]<class X>() {
+        const X yearly = YearlyCreditingFactor<X>(ratePercent);
+        const X monthly = MonthlyCreditingFactor<X>(ratePercent);
+        const X twelve = TwelveDeposits<X>(deposit);
+        StepGrowth growth{};
+        const auto step = [&](double b) {
+            if (mode == "once yearly")
+                return OnceYearlyCreditingStep<X>(b, ratePercent);
+            if (mode == "once monthly")
+                return OnceMonthlyCreditingStep<X>(b, ratePercent);
+            if (mode == "deposit yearly")
+                return DepositStep(b, deposit, yearly);
+            if (mode == "deposit monthly")
+                return DepositStep(b, deposit, monthly);
+            return TwelveDepositsStep(b, twelve, yearly);
+        };
+        if (mode == "once yearly")
+            growth = OnceYearlyCreditingGrowth(ratePercent);
+        else if (mode == "once monthly")
+            growth = OnceMonthlyCreditingGrowth(ratePercent);
+        else if (mode == "deposit yearly")
+            growth = DepositStepGrowth(deposit, yearly);
+        else if (mode == "deposit monthly")
+            growth = DepositStepGrowth(deposit, monthly);
+        else
+            growth = TwelveDepositsStepGrowth(twelve, yearly);
+        double b = balance;
+        for (int k = 1; k <= steps; ++k) {
+            b = StoreToDouble(step(b));
+            const double bound = MagnitudeBoundAfter(growth, balance, k);
+            if (!(std::fabs(b) <= bound))
+                QFAIL(qPrintable(QString("%1, step %2: |%3| above the bound %4")
+                                     .arg(TypeName<X>())
+                                     .arg(k)
+                                     .arg(b, 0, 'g', 17)
+                                     .arg(bound, 0, 'g', 17)));
+        }
+        if (tightWithin > 0)
+            QVERIFY2(MagnitudeBoundAfter(growth, balance, steps) <= std::fabs(b) * tightWithin,
+                     qPrintable(QString("%1: bound %2 for %3")
+                                    .arg(TypeName<X>())
+                                    .arg(MagnitudeBoundAfter(growth, balance, steps), 0, 'g', 17)
+                                    .arg(b, 0, 'g', 17)));
+    });
+}
+
+void TestCoreSavings::growthBoundGivesUpWhereItCannotTell_data()
+{
+    QTest::addColumn<StepGrowth>("growth");
+    QTest::addColumn<double>("balance");
+    QTest::addColumn<qint64>("steps");
+    QTest::newRow("a rate of 1E308 %") << OnceYearlyCreditingGrowth(1e308) << 1.0 << qint64{2};
+    QTest::newRow("100 % for 5000 steps") << OnceMonthlyCreditingGrowth(1200) << 1.0 << qint64{5000};
+    QTest::newRow("NaN rate") << OnceMonthlyCreditingGrowth(std::nan("")) << 1.0 << qint64{1};
+    QTest::newRow("twelve deposits beyond the double range")
+        << TwelveDepositsStepGrowth(TwelveDeposits<Extended>(DBL_MAX), YearlyCreditingFactor<Extended>(0)) << 0.0
+        << qint64{1};
+    QTest::newRow("an infinite balance") << DepositStepGrowth(1.0, YearlyCreditingFactor<Extended>(0)) << HUGE_VAL
+                                         << qint64{1};
+}
+
+void TestCoreSavings::growthBoundGivesUpWhereItCannotTell()
+{
+    QFETCH(StepGrowth, growth);
+    QFETCH(double, balance);
+    QFETCH(qint64, steps);
+    // No finite bound, so no stretch can be taken to be safe.
+    QVERIFY(!(MagnitudeBoundAfter(growth, balance, steps) <= DBL_MAX));
 }
 
 QTEST_APPLESS_MAIN(TestCoreSavings)

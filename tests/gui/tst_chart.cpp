@@ -242,6 +242,12 @@ void TestChart::scaleFailsAtTheSameBalanceRightOfTheBitmap_data()
     // 2^27 × 5557 × 1826630809 × 677 = 2^63 × 100000 + 2^27
     QTest::newRow("just below -2^63 × 100000 fails at step 677")
         << "-1362388779446791307264" << "700" << 677 << -std::ldexp(3125.0, 68) - std::ldexp(1.0, 27);
+    // 2^60 × 800000 = 2^63 × 100000: the edge comes long after the first
+    // stretches of steps that run without a test of the scale.
+    QTest::newRow("2^63 × 100000 fails at step 800000")
+        << "1152921504606846976" << "1000000" << 800000 << std::ldexp(3125.0, 68);
+    QTest::newRow("-2^63 × 100000 fits at step 800000")
+        << "-1152921504606846976" << "800000" << 0 << -std::ldexp(3125.0, 68);
 }
 
 void TestChart::scaleFailsAtTheSameBalanceRightOfTheBitmap()
