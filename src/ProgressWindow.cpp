@@ -102,6 +102,9 @@ void ProgressWindow::SetStepsDone(std::int64_t stepsDone)
     const int value = percent * (BarRange / 100);
     if (bar_->value() == value)
         return;
+    if (sinceShown_.isValid() && sinceShown_.elapsed() < ShowEveryMs && percent < 100)
+        return;
+    sinceShown_.start();
     bar_->setValue(value);
     if (!isVisible() || (sinceTold_.isValid() && sinceTold_.elapsed() < TellEveryMs))
         return;

@@ -19,6 +19,11 @@ public:
     // hears of, the window answers only between two servings of the
     // calculation, and a reader speaks the value every ten seconds or so.
     static constexpr int TellEveryMs = 2000;
+    // The bar shows a new value at most this often. Qt repaints a progress
+    // bar and hands it to the window system at once whenever its value
+    // changes; on a run of a second or two, a repaint for every percent took
+    // more time from the calculation than the serving of all else.
+    static constexpr int ShowEveryMs = 100;
 
     explicit ProgressWindow(QWidget* owner, std::int64_t totalSteps);
     ~ProgressWindow() override;
@@ -38,6 +43,7 @@ private:
     QProgressBar* bar_;
     QPushButton* stopButton_;
     std::int64_t totalSteps_;
+    QElapsedTimer sinceShown_;
     QElapsedTimer sinceTold_;
     bool stopRequested_ = false;
 };

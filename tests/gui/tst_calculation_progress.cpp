@@ -307,8 +307,9 @@ void TestCalculationProgress::barMovesSeldomEnoughForAReader()
     QObject::connect(bar, &QProgressBar::valueChanged, [&] { shown << bar->text(); });
     toldValues.clear();
 
-    // A fast run served every 30 ms: the bar shows every whole percent, a
-    // reader hears of the first and then of one every two seconds.
+    // A fast run served every 30 ms: the bar shows a whole percent at most
+    // every ShowEveryMs, and the end; a reader hears of the first and then
+    // of one every two seconds.
     QElapsedTimer clock;
     clock.start();
     for (std::int64_t done = 0; done <= 400'000'000; done += 1'000'000) {
@@ -316,7 +317,8 @@ void TestCalculationProgress::barMovesSeldomEnoughForAReader()
         if (done % 4'000'000 == 0)
             QTest::qWait(30);
     }
-    QCOMPARE(shown.size(), 101);
+    QVERIFY2(shown.size() >= 3 && shown.size() <= 2 + clock.elapsed() / ProgressWindow::ShowEveryMs,
+             qPrintable(QString("%1 values shown in %2 ms").arg(shown.size()).arg(clock.elapsed())));
     QCOMPARE(shown.first(), QString("0\u00A0%"));
     QCOMPARE(shown.last(), QString("100\u00A0%"));
     QVERIFY(!toldValues.isEmpty());
