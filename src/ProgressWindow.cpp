@@ -14,6 +14,12 @@ namespace {
 // QProgressBar counts in int; a step count near 2^31 is scaled into it.
 constexpr int BarRange = 1'000'000;
 
+// True before the first time and once everyMs have passed since the last.
+bool DueAgain(const QElapsedTimer& since, int everyMs)
+{
+    return !since.isValid() || since.elapsed() >= everyMs;
+}
+
 // QProgressBar tells accessibility of every value it is given. The bars of
 // these windows are told only when ProgressWindow says so; every other
 // update goes on as before, to the handler installed before ours or to Qt's
@@ -102,11 +108,11 @@ void ProgressWindow::SetStepsDone(std::int64_t stepsDone)
     const int value = percent * (BarRange / 100);
     if (bar_->value() == value)
         return;
-    if (sinceShown_.isValid() && sinceShown_.elapsed() < ShowEveryMs && percent < 100)
+    if (!DueAgain(sinceShown_, ShowEveryMs) && percent < 100)
         return;
     sinceShown_.start();
     bar_->setValue(value);
-    if (!isVisible() || (sinceTold_.isValid() && sinceTold_.elapsed() < TellEveryMs))
+    if (!isVisible() || !DueAgain(sinceTold_, TellEveryMs))
         return;
     sinceTold_.start();
     telling = bar_;

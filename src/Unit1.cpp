@@ -190,36 +190,35 @@ bool RunSteps(std::int32_t stepCount, Step step, StepGrowth growth)
         advancePlotStep(1);
         return progress.Continue(++done);
     };
-    while (done < drawnSteps) {
-        if (!drawingStep()) [[unlikely]] {
-            described.stopped = true;
-            return false;
-        }
-    }
-    // The steps between two looks at the clock form a stretch. Where the
-    // step's growth bound shows that the stretch stays far inside the chart's
-    // scale, and so inside the double range, no step of it can fail and it
-    // runs without a test. Otherwise each step's result is tested against the
-    // scale, and the step that comes near its edge is worked out again from
-    // the same balance with every test.
+    // Past the drawn steps, those between two looks at the clock form a
+    // stretch. Where the step's growth bound shows that the stretch stays far
+    // inside the chart's scale, and so inside the double range, no step of it
+    // can fail and it runs without a test. Otherwise each step's result is
+    // tested against the scale, and the step that comes near its edge is
+    // worked out again from the same balance with every test.
     while (done < stepCount) {
-        const std::int64_t chunk = std::min<std::int64_t>(stepCount - done, progress.StepsBeforeCheck());
-        std::int64_t k = chunk;
-        if (MagnitudeBoundAfter(growth, Balance, chunk) < ChartScaleSurelyInside) [[likely]] {
-            Balance = RunStepsInsideScale(step, Balance, chunk);
+        bool goOn = true;
+        if (done < drawnSteps) {
+            goOn = drawingStep();
         } else {
-            double balance = Balance;
-            for (k = 0; k < chunk; ++k) {
-                const Extended result = step(balance);
-                if (!ChartScaleSurelyFits(result)) [[unlikely]]
-                    break;
-                balance = static_cast<double>(result);
+            const std::int64_t chunk = std::min<std::int64_t>(stepCount - done, progress.StepsBeforeCheck());
+            std::int64_t k = chunk;
+            if (MagnitudeBoundAfter(growth, Balance, chunk) < ChartScaleSurelyInside) [[likely]] {
+                Balance = RunStepsInsideScale(step, Balance, chunk);
+            } else {
+                double balance = Balance;
+                for (k = 0; k < chunk; ++k) {
+                    const Extended result = step(balance);
+                    if (!ChartScaleSurelyFits(result)) [[unlikely]]
+                        break;
+                    balance = static_cast<double>(result);
+                }
+                Balance = balance;
             }
-            Balance = balance;
+            advancePlotStep(k);
+            done += k;
+            goOn = k < chunk ? drawingStep() : progress.Continue(done, k);
         }
-        advancePlotStep(k);
-        done += k;
-        const bool goOn = k < chunk ? drawingStep() : progress.Continue(done, k);
         if (!goOn) [[unlikely]] {
             described.stopped = true;
             return false;
@@ -294,8 +293,7 @@ void TForm1::Button1Click(QObject*)
             const Extended d = TwelveDeposits(Deposit);
             const Extended f = YearlyCreditingFactor(RatePercent);
             completed = RunSteps(
-                StepCount(true), [d, f](double b) { return TwelveDepositsStep(b, d, f); },
-                TwelveDepositsStepGrowth(d, f));
+                StepCount(true), [d, f](double b) { return TwelveDepositsStep(b, d, f); }, DepositStepGrowth(d, f));
         } else {
             completed = depositSteps(false);
         }

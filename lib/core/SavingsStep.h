@@ -153,17 +153,12 @@ inline StepGrowth OnceMonthlyCreditingGrowth(double ratePercent)
     return StepGrowthDetail::Make(0, 1 + fabs(ratePercent) / 1200);
 }
 
-template <class X>
-inline StepGrowth DepositStepGrowth(double deposit, X factor)
+// DepositStep and TwelveDepositsStep alike: (balance + deposit) x factor,
+// the deposit a double or the twelve of a year in extended precision.
+template <class D, class X>
+inline StepGrowth DepositStepGrowth(D deposit, X factor)
 {
-    using std::fabs;
-    return StepGrowthDetail::Make(fabs(deposit), StepGrowthDetail::Magnitude(factor));
-}
-
-template <class X>
-inline StepGrowth TwelveDepositsStepGrowth(X twelveDeposits, X factor)
-{
-    return StepGrowthDetail::Make(StepGrowthDetail::Magnitude(twelveDeposits), StepGrowthDetail::Magnitude(factor));
+    return StepGrowthDetail::Make(StepGrowthDetail::Magnitude(deposit), StepGrowthDetail::Magnitude(factor));
 }
 
 // An upper bound of the balance's magnitude after `steps` steps from

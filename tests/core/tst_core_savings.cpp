@@ -47,6 +47,36 @@ QString Shown(double value)
     return QString::fromStdU16String(FloatToStr(value, FormatSettings{}));
 }
 
+// One step of the mode the test table names, in the extended type X; the
+// factors are worked out before the step, as a run works them out.
+template <class X>
+X StepOf(const QString& mode, double balance, double deposit, double ratePercent)
+{
+    if (mode == "once yearly")
+        return OnceYearlyCreditingStep<X>(balance, ratePercent);
+    if (mode == "once monthly")
+        return OnceMonthlyCreditingStep<X>(balance, ratePercent);
+    if (mode == "deposit yearly")
+        return DepositStep(balance, deposit, YearlyCreditingFactor<X>(ratePercent));
+    if (mode == "deposit monthly")
+        return DepositStep(balance, deposit, MonthlyCreditingFactor<X>(ratePercent));
+    return TwelveDepositsStep(balance, TwelveDeposits<X>(deposit), YearlyCreditingFactor<X>(ratePercent));
+}
+
+template <class X>
+StepGrowth GrowthOf(const QString& mode, double deposit, double ratePercent)
+{
+    if (mode == "once yearly")
+        return OnceYearlyCreditingGrowth(ratePercent);
+    if (mode == "once monthly")
+        return OnceMonthlyCreditingGrowth(ratePercent);
+    if (mode == "deposit yearly")
+        return DepositStepGrowth(deposit, YearlyCreditingFactor<X>(ratePercent));
+    if (mode == "deposit monthly")
+        return DepositStepGrowth(deposit, MonthlyCreditingFactor<X>(ratePercent));
+    return DepositStepGrowth(TwelveDeposits<X>(deposit), YearlyCreditingFactor<X>(ratePercent));
+}
+
 } // namespace
 
 void TestCoreSavings::monthlyCreditingNeedsExtendedPrecision()
@@ -279,17 +309,8 @@ void TestCoreSavings::resultsTellTheFormatsApart()
     QFETCH(QString, result);
     ForEachExtendedType([&]<class X>() {
         double balance = mode == "once monthly" ? deposit : 0;
-        for (int step = 0; step < steps; ++step) {
-            if (mode == "once monthly")
-                balance = StoreToDouble(OnceMonthlyCreditingStep<X>(balance, ratePercent));
-            else if (mode == "deposit yearly")
-                balance = StoreToDouble(DepositStep(balance, deposit, YearlyCreditingFactor<X>(ratePercent)));
-            else if (mode == "deposit monthly")
-                balance = StoreToDouble(DepositStep(balance, deposit, MonthlyCreditingFactor<X>(ratePercent)));
-            else
-                balance = StoreToDouble(
-                    TwelveDepositsStep(balance, TwelveDeposits<X>(deposit), YearlyCreditingFactor<X>(ratePercent)));
-        }
+        for (int step = 0; step < steps; ++step)
+            balance = StoreToDouble(StepOf<X>(mode, balance, deposit, ratePercent));
         QVERIFY2(Shown(balance) == result, qPrintable(QString("%1: %2").arg(TypeName<X>(), Shown(balance))));
     });
 }
@@ -337,34 +358,10 @@ void TestCoreSavings::growthBoundHoldsStepAfterStep()
     QFETCH(int, steps);
     QFETCH(double, tightWithin);
     ForEachExtendedType([&]<class X>() {
-        const X yearly = YearlyCreditingFactor<X>(ratePercent);
-        const X monthly = MonthlyCreditingFactor<X>(ratePercent);
-        const X twelve = TwelveDeposits<X>(deposit);
-        StepGrowth growth{};
-        const auto step = [&](double b) {
-            if (mode == "once yearly")
-                return OnceYearlyCreditingStep<X>(b, ratePercent);
-            if (mode == "once monthly")
-                return OnceMonthlyCreditingStep<X>(b, ratePercent);
-            if (mode == "deposit yearly")
-                return DepositStep(b, deposit, yearly);
-            if (mode == "deposit monthly")
-                return DepositStep(b, deposit, monthly);
-            return TwelveDepositsStep(b, twelve, yearly);
-        };
-        if (mode == "once yearly")
-            growth = OnceYearlyCreditingGrowth(ratePercent);
-        else if (mode == "once monthly")
-            growth = OnceMonthlyCreditingGrowth(ratePercent);
-        else if (mode == "deposit yearly")
-            growth = DepositStepGrowth(deposit, yearly);
-        else if (mode == "deposit monthly")
-            growth = DepositStepGrowth(deposit, monthly);
-        else
-            growth = TwelveDepositsStepGrowth(twelve, yearly);
+        const StepGrowth growth = GrowthOf<X>(mode, deposit, ratePercent);
         double b = balance;
         for (int k = 1; k <= steps; ++k) {
-            b = StoreToDouble(step(b));
+            b = StoreToDouble(StepOf<X>(mode, b, deposit, ratePercent));
             const double bound = MagnitudeBoundAfter(growth, balance, k);
             if (!(std::fabs(b) <= bound))
                 QFAIL(qPrintable(QString("%1, step %2: |%3| above the bound %4")
@@ -391,8 +388,7 @@ void TestCoreSavings::growthBoundGivesUpWhereItCannotTell_data()
     QTest::newRow("100 % for 5000 steps") << OnceMonthlyCreditingGrowth(1200) << 1.0 << qint64{5000};
     QTest::newRow("NaN rate") << OnceMonthlyCreditingGrowth(std::nan("")) << 1.0 << qint64{1};
     QTest::newRow("twelve deposits beyond the double range")
-        << TwelveDepositsStepGrowth(TwelveDeposits<Extended>(DBL_MAX), YearlyCreditingFactor<Extended>(0)) << 0.0
-        << qint64{1};
+        << DepositStepGrowth(TwelveDeposits<Extended>(DBL_MAX), YearlyCreditingFactor<Extended>(0)) << 0.0 << qint64{1};
     QTest::newRow("an infinite balance") << DepositStepGrowth(1.0, YearlyCreditingFactor<Extended>(0)) << HUGE_VAL
                                          << qint64{1};
 }
