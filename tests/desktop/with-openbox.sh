@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
-# Runs a command on a fresh virtual X display (1280 x 1024) managed by openbox:
+# Runs a command on a fresh virtual X display (1280 x 1024, or
+# SPORENI_SCREEN_SIZE) managed by openbox:
 #   with-openbox.sh COMMAND [ARGS...]
+# SPORENI_XFT_DPI sets the X resource Xft.dpi, as a desktop's font settings
+# do for a screen of that resolution.
 set -euo pipefail
 
 workdir=$(mktemp -d)
@@ -17,7 +20,10 @@ trap cleanup EXIT
 
 # shellcheck source=virtual-display.sh
 source "$(dirname "$0")/virtual-display.sh"
-start_virtual_display 1280x1024
+start_virtual_display "${SPORENI_SCREEN_SIZE:-1280x1024}"
+if [ -n "${SPORENI_XFT_DPI:-}" ]; then
+  xprop -root -format RESOURCE_MANAGER 8s -set RESOURCE_MANAGER "Xft.dpi: $SPORENI_XFT_DPI"
+fi
 
 # openbox announces itself on the root window once it manages the screen.
 # With several displays starting at once it now and then fails to open its
