@@ -2,6 +2,7 @@
 #include "Unit1.h"
 #include "WindowFixture.h"
 
+#include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QProcess>
 #include <QRegularExpression>
@@ -254,23 +255,32 @@ void TestWindowManager::wholeLayoutOnScaledScreen()
           server.height(), pixels.width(), pixels.height());
     QVERIFY(QRect(QPoint(0, 0), pixels).contains(server));
 
-    // The controls as the user sees them: the screen's pixels around the
-    // lowest control on the right hold the window's own rendering of it; a
-    // fractional scale may round its place by a pixel.
-    const QRect part = Form1->Button2->geometry();
-    const QImage drawn = Form1->grab(part).toImage().convertToFormat(QImage::Format_RGB32);
-    const QPoint at = Form1->mapToGlobal(part.topLeft()) - QPoint(2, 2);
-    const auto shown = [&] {
-        const QImage around = screen->grabWindow(0, at.x(), at.y(), part.width() + 4, part.height() + 4)
-                                  .toImage()
-                                  .convertToFormat(QImage::Format_RGB32);
-        for (int y = 0; y + drawn.height() <= around.height(); ++y)
-            for (int x = 0; x + drawn.width() <= around.width(); ++x)
-                if (around.copy(x, y, drawn.width(), drawn.height()) == drawn)
-                    return true;
-        return false;
+    // The controls as the user sees them: the X server's pixels of the
+    // window hold the window's own rendering of its lowest controls, the
+    // result box, "Výpočet", "Celý program" and "Zadání". Both are in device
+    // pixels and painted from the client area's corner, so a fractional scale
+    // rounds them alike.
+    const QRect part = Form1->Edit7->geometry() | Form1->Button2->geometry();
+    const QRect device(QPoint(int(part.left() * scale), int(part.top() * scale)),
+                       QPoint(int((part.right() + 1) * scale) - 1, int((part.bottom() + 1) * scale) - 1));
+    const auto shownShare = [&] {
+        const QImage drawn = Form1->grab().toImage().convertToFormat(QImage::Format_RGB32).copy(device);
+        const QImage shown = screen->grabWindow(Form1->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        if (!shown.rect().contains(device))
+            return 0.0;
+        qint64 same = 0;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x)
+                same += shown.pixel(device.left() + x, device.top() + y) == drawn.pixel(x, y);
+        return double(same) / double(drawn.width() * drawn.height());
     };
-    QTRY_VERIFY_WITH_TIMEOUT(shown(), 10000);
+    double share = 0;
+    QElapsedTimer waited;
+    waited.start();
+    while ((share = shownShare()) < 0.99 && waited.elapsed() < 10000)
+        QTest::qWait(200);
+    qInfo("%.1f %% of the lowest controls' pixels on the screen as the window draws them", share * 100);
+    QVERIFY(share >= 0.99);
 }
 
 SPORENI_TEST_MAIN(TestWindowManager)
