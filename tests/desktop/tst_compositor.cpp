@@ -20,6 +20,7 @@
 
 #include <xcb/xcb.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -295,9 +296,11 @@ std::optional<QRect> X11RootGeometry(xcb_connection_t* connection, xcb_window_t 
 }
 
 // The window's outer rectangle and its client area on the desktop. On X11
-// the outer one is the window manager's frame window as the X server has it:
-// Qt works its frame out once and can keep the figure of a frame's first,
-// passing size. Elsewhere both are Qt's.
+// the client area is where the X server has it, and the frame what the window
+// manager says it draws (_NET_FRAME_EXTENTS): Qt works its frame out once
+// and can keep the figure of a frame's first, passing size, and a frame
+// window can be larger than the frame the user sees, by borders that only
+// catch the pointer or hold a shadow. Elsewhere both are Qt's.
 std::pair<QRect, QRect> OuterAndClient(QWidget* widget)
 {
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
@@ -305,23 +308,22 @@ std::pair<QRect, QRect> OuterAndClient(QWidget* widget)
         return {widget->frameGeometry(), widget->geometry()};
     xcb_connection_t* connection = x11->connection();
     const auto client = static_cast<xcb_window_t>(widget->winId());
-    xcb_window_t top = client;
-    xcb_window_t root = XCB_WINDOW_NONE;
-    for (;;) {
-        const std::unique_ptr<xcb_query_tree_reply_t, FreeDeleter> tree(
-            xcb_query_tree_reply(connection, xcb_query_tree(connection, top), nullptr));
-        if (!tree)
-            return {};
-        root = tree->root;
-        if (tree->parent == tree->root || tree->parent == XCB_WINDOW_NONE)
-            break;
-        top = tree->parent;
-    }
-    const auto outer = X11RootGeometry(connection, top, root);
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
     const auto inner = X11RootGeometry(connection, client, root);
-    if (!outer || !inner)
+    if (!inner)
         return {};
-    return {*outer, *inner};
+    const QByteArray name("_NET_FRAME_EXTENTS");
+    const std::unique_ptr<xcb_intern_atom_reply_t, FreeDeleter> atom(xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 1, std::uint16_t(name.size()), name.constData()), nullptr));
+    if (!atom || atom->atom == XCB_ATOM_NONE)
+        return {widget->frameGeometry(), *inner};
+    const std::unique_ptr<xcb_get_property_reply_t, FreeDeleter> extents(xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, client, atom->atom, XCB_ATOM_CARDINAL, 0, 4), nullptr));
+    if (!extents || extents->format != 32 || xcb_get_property_value_length(extents.get()) != 16)
+        return {widget->frameGeometry(), *inner};
+    // Left, right, top, bottom.
+    const auto* sides = static_cast<const std::uint32_t*>(xcb_get_property_value(extents.get()));
+    return {inner->marginsAdded(QMargins(int(sides[0]), int(sides[2]), int(sides[1]), int(sides[3]))), *inner};
 }
 
 QMargins Around(const QRect& outer, const QRect& client)
@@ -406,10 +408,20 @@ void TestCompositor::firstFrameShowsWholeLayout()
     QVERIFY(Form1->height() >= LayoutClient.height() || frame.top() + frame.bottom() <= 34);
     // The outer size is 800 x 600 where that leaves the layout whole, and
     // grows by no more than a frame thicker than the layout's needs.
+    // A frame the window manager tells of only long after the window has
+    // settled (weston's Xwayland, started for the first X11 window on a busy
+    // machine) changes nothing.
     const QSize outer = outerRect.size();
-    QCOMPARE(outer,
-             QSize(std::max(800, LayoutClient.width() + frame.left() + frame.right()),
-                   std::max(600, LayoutClient.height() + frame.top() + frame.bottom())));
+    const QSize ruled(std::max(800, LayoutClient.width() + frame.left() + frame.right()),
+                      std::max(600, LayoutClient.height() + frame.top() + frame.bottom()));
+    const bool lateFrameLeftAlone =
+        first.frame.isNull() && Form1->size() == first.client && outer == first.client.grownBy(frame);
+    QVERIFY2(outer == ruled || lateFrameLeftAlone,
+             qPrintable(QStringLiteral("outer %1x%2, not %3x%4")
+                            .arg(outer.width())
+                            .arg(outer.height())
+                            .arg(ruled.width())
+                            .arg(ruled.height())));
 
     // Where a program may place its window, it is centred on the desktop.
     if (qEnvironmentVariableIsSet("SPORENI_PROGRAM_PLACES_WINDOWS")) {
