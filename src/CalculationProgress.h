@@ -36,8 +36,8 @@ public:
     // While a screen reader asks, a serving goes on answering until it has
     // been quiet this long, for at most the second bound, so a reader that
     // never stops asking still leaves the calculation room.
-    static constexpr int ReaderQuietMs = 20;
-    static constexpr int ReaderAnswersForMs = 250;
+    static constexpr int ReaderQuietMs = 50;
+    static constexpr int ReaderAnswersForMs = 500;
 
     CalculationProgress(QWidget* mainWindow, std::int64_t totalSteps);
     ~CalculationProgress() override;
