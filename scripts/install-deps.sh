@@ -20,10 +20,12 @@ packages+=(
   dbus-daemon at-spi2-core gir1.2-atspi-2.0 python3-gi
   dpkg-dev file lintian desktop-file-utils appstream
 )
-# The compositors of GNOME (mutter) and weston with their Xwayland, the session
-# bus mutter wants, and Qt's Wayland plugin, which the package recommends.
+# The compositors of GNOME (mutter), weston and KDE Plasma (kwin, on X11 and
+# on Wayland, with its own Breeze frame) with their Xwayland, the session bus
+# mutter and kwin want, and
+# Qt's Wayland plugin, which the package recommends.
 packages+=(
-  mutter weston xwayland dbus-daemon qt6-wayland
+  mutter weston xwayland dbus-daemon qt6-wayland kwin-x11 kwin-wayland kwin-style-breeze
 )
 # A screen reader as a blind user runs it: Orca, speaking through
 # speech-dispatcher and espeak-ng, over the accessibility bus of a session bus.

@@ -3,12 +3,14 @@
 #include "ProgressWindow.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
 #include <QTextDocument>
+#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
@@ -103,12 +105,35 @@ bool CalculationProgress::Check(std::int64_t stepsDone)
     if (now - lastServedNs_ >= ServeEveryMs * 1'000'000) {
         if (window_)
             window_->SetStepsDone(stepsDone);
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        Serve();
         lastServedNs_ = clock_.nsecsElapsed();
         // The time spent serving is no measure of the steps' pace.
         lastCheckNs_ = lastServedNs_;
     }
     return !(window_ && window_->StopRequested()) && !closeRequested_;
+}
+
+void CalculationProgress::Serve()
+{
+    callsServed_ = 0;
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    // A screen reader learns of a new window or focus by asking question
+    // after question, each only once the last is answered; at one answer per
+    // serving it took Orca three seconds to say that the progress window had
+    // opened, after the bar's figure. While calls come in, they are answered
+    // as they come, until the reader has been quiet for a moment.
+    if (!QAccessible::isActive())
+        return;
+    QElapsedTimer lingering;
+    lingering.start();
+    while (callsServed_ > 0 && lingering.elapsed() < ReaderAnswersForMs) {
+        callsServed_ = 0;
+        QTimer quiet;
+        quiet.setSingleShot(true);
+        quiet.start(ReaderQuietMs);
+        while (quiet.isActive() && callsServed_ == 0)
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    }
 }
 
 // The filter holds back input events, but not every change comes as one:
@@ -163,6 +188,9 @@ void CalculationProgress::HoldMainWindowControls()
 
 bool CalculationProgress::eventFilter(QObject* watched, QEvent* event)
 {
+    // Calls from the accessibility bus arrive as such events.
+    if (event->type() == QEvent::MetaCall)
+        ++callsServed_;
     if (!watched->isWidgetType())
         return false;
     auto* widget = static_cast<QWidget*>(watched);

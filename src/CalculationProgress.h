@@ -33,6 +33,11 @@ public:
     // the work it takes; a serve that finds nothing pending costs tens of
     // microseconds.
     static constexpr int ServeEveryMs = 10;
+    // While a screen reader asks, a serving goes on answering until it has
+    // been quiet this long, for at most the second bound, so a reader that
+    // never stops asking still leaves the calculation room.
+    static constexpr int ReaderQuietMs = 50;
+    static constexpr int ReaderAnswersForMs = 500;
 
     CalculationProgress(QWidget* mainWindow, std::int64_t totalSteps);
     ~CalculationProgress() override;
@@ -57,6 +62,7 @@ protected:
 
 private:
     bool Check(std::int64_t stepsDone);
+    void Serve();
     void HoldMainWindowControls();
 
     QPointer<QWidget> mainWindow_;
@@ -71,5 +77,6 @@ private:
     // start a second calculation inside this one.
     std::optional<InputHold::Hold> hold_;
     bool closeRequested_ = false;
+    int callsServed_ = 0;
     std::vector<QMetaObject::Connection> takeBacks_;
 };

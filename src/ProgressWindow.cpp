@@ -95,6 +95,10 @@ void ProgressWindow::showEvent(QShowEvent* event)
     // moved by keyboard; a run started by a mouse click would open with
     // "Přerušit" focused but unmarked, and Space pressing it unseen.
     setAttribute(Qt::WA_KeyboardFocusChange);
+    // A reader first says which window opened and where the focus is; a
+    // figure told at once would come first, before the user knows where the
+    // focus went. The first figure follows one pacing later.
+    sinceTold_.start();
     QDialog::showEvent(event);
 }
 

@@ -4,13 +4,12 @@
 #include "gui/EventBinding.h"
 #include "gui/X11FrameExtents.h"
 
-#include <QBackingStore>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QMetaMethod>
-#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
@@ -25,9 +24,18 @@ TForm::TForm(QWidget* parent) : QWidget(parent)
 QMargins TForm::FrameMargins() const
 {
     // The frame is the window manager's; Qt learns its size only once the
-    // window is mapped, and it stays empty where nothing draws a frame.
-    const QWindow* window = windowHandle();
-    return window ? window->frameMargins() : QMargins();
+    // window is mapped, and it stays empty where nothing draws a frame. On
+    // X11 the window manager's own word comes first: Qt measures the frame
+    // window once, and kwin frames a window first as 1 x 1 at 0,0, which
+    // gives margins that come out negative and say nothing of the frame to
+    // come.
+    QWindow* window = windowHandle();
+    if (const auto extents = CurrentX11FrameExtents(window))
+        return *extents;
+    const QMargins margins = window ? window->frameMargins() : QMargins();
+    if (margins.left() < 0 || margins.top() < 0 || margins.right() < 0 || margins.bottom() < 0)
+        return QMargins();
+    return margins;
 }
 
 QSize TForm::CountedFrame(const QMargins& margins)
@@ -117,12 +125,22 @@ void TForm::setVisible(bool visible)
         // its place at once, instead of jumping once it has been framed.
         winId();
         QMargins margins = FrameMargins();
-        if (const auto extents = RequestX11FrameExtents(windowHandle(), FrameRequestTimeoutMs)) {
+        const auto extents = RequestX11FrameExtents(windowHandle(), FrameRequestTimeoutMs);
+        if (extents) {
             margins = *extents;
             FollowFrameMargins(margins);
         }
         PlaceOnDesktopCentre(margins);
         QWidget::setVisible(visible);
+        // A window manager that cannot be asked beforehand still says how
+        // wide the frame is as it takes the window on, before the window is
+        // first painted.
+        if (!extents) {
+            if (const auto known = AwaitX11FrameExtents(windowHandle(), FrameRequestTimeoutMs)) {
+                FollowFrameMargins(*known);
+                PlaceOnDesktopCentre(*known);
+            }
+        }
         // Qt's own decorations on Wayland come into being as the window is
         // shown, before its first frame is drawn: the first frame can still
         // have the right size.
@@ -135,8 +153,14 @@ void TForm::setVisible(bool visible)
 bool TForm::event(QEvent* event)
 {
     switch (event->type()) {
-    case QEvent::Move:
     case QEvent::Resize:
+        // The credit line moves with the window's size; what was drawn for
+        // the old size goes with the repaint of the whole window.
+        if (static_cast<QResizeEvent*>(event)->oldSize() != size())
+            canvas_.Forget();
+        SettleIntoFrame();
+        break;
+    case QEvent::Move:
     case QEvent::WindowStateChange:
         SettleIntoFrame();
         break;
@@ -165,33 +189,14 @@ bool TForm::eventFilter(QObject* watched, QEvent* event)
             QTimer::singleShot(FrameRequestTimeoutMs, this, [this] { settled_ = true; });
         }
     }
-    // Qt answers an expose from its backing store, which would bring back
-    // what the window canvas drew; the window must repaint the exposed part
-    // instead. Qt 6 deprecates the region as most platforms expose the whole
-    // window, but X11 without a compositor still names just the uncovered part.
-    if (event->type() == QEvent::Expose && watched == windowHandle()) {
-        QT_WARNING_PUSH
-        QT_WARNING_DISABLE_DEPRECATED
-        update(static_cast<QExposeEvent*>(event)->region());
-        QT_WARNING_POP
-    }
     return QWidget::eventFilter(watched, event);
 }
 
 void TForm::paintEvent(QPaintEvent* event)
 {
-    // Qt has painted the background of the region already. QWidget::grab and
-    // render paint the window afresh into a pixmap; the canvas's letters
-    // belong on the surface only and stay pending for it.
-    // A hidden window is only ever painted into a pixmap; Qt's Wayland
-    // backing store must not even be asked for its device then, as it goes
-    // with the window's surface. Exposure is no test: a shown window may be
-    // briefly unexposed, and a letter skipped then would never come back.
+    // Qt has painted the background of the region already.
     QPainter painter(this);
-    QBackingStore* store = backingStore();
-    const QWindow* window = windowHandle();
-    if (store && window && window->isVisible() && painter.paintEngine()->paintDevice() == store->paintDevice())
-        canvas_.PaintPending(painter, event->region());
+    canvas_.Paint(painter, event->region());
 }
 
 void TForm::AfterConstruction(const HandlerDispatch& dispatch)

@@ -39,26 +39,31 @@ void TWindowCanvas::TextOut(int x, int y, const QString& text)
         return;
     const QPalette& palette = window_->palette();
 
-    // A cell painted over opaquely hides whatever was still waiting in it.
-    std::erase_if(pending_, [&cell](const PendingText& older) { return cell.contains(older.cell); });
-    pending_.push_back({cell, y + metrics.ascent(), text, font_.ToQFont(), ColorToQColor(font_.Color(), palette),
-                        ColorToQColor(clBtnFace, palette)});
+    // A cell painted over opaquely hides whatever it covers.
+    const QFont font = font_.ToQFont();
+    std::erase_if(kept_, [&cell](const KeptText& older) { return cell.contains(older.cell); });
+    kept_.push_back({cell, y + metrics.ascent(), text, font, ColorToQColor(font_.Color(), palette),
+                     ColorToQColor(clBtnFace, palette)});
     window_->update(cell);
 }
 
-void TWindowCanvas::PaintPending(QPainter& painter, const QRegion& region)
+void TWindowCanvas::Forget()
 {
-    for (const PendingText& pending : pending_) {
-        if (!region.intersects(pending.cell))
+    for (const KeptText& kept : kept_)
+        window_->update(kept.cell);
+    kept_.clear();
+}
+
+void TWindowCanvas::Paint(QPainter& painter, const QRegion& region) const
+{
+    for (const KeptText& kept : kept_) {
+        if (!region.intersects(kept.cell))
             continue;
         // Qt has just filled the cell with the window's background; the brush
         // fill keeps the text opaque even where it would not have.
-        painter.fillRect(pending.cell, pending.paper);
-        painter.setFont(pending.font);
-        painter.setPen(pending.ink);
-        painter.drawText(pending.cell.left(), pending.baseline, pending.text);
+        painter.fillRect(kept.cell, kept.paper);
+        painter.setFont(kept.font);
+        painter.setPen(kept.ink);
+        painter.drawText(kept.cell.left(), kept.baseline, kept.text);
     }
-    // A cell only partly painted now is painted whole by its own update.
-    std::erase_if(pending_,
-                  [&region](const PendingText& pending) { return (QRegion(pending.cell) - region).isEmpty(); });
 }

@@ -14,11 +14,13 @@
 class QPainter;
 class QWidget;
 
-// The window's own canvas: what is drawn on it goes onto the window's surface
-// and is kept nowhere else, so any repaint of an area brings back the plain
-// background there. Qt lets a widget paint only inside its paint event, so
-// TextOut records the text and asks for its cell to be repainted; the window's
-// paint event, after Qt has filled the background, lays the text over it.
+// The window's own canvas. Qt lets a widget paint only inside its paint
+// event, so TextOut keeps the text and asks for its cell to be repainted; the
+// window's paint event, after Qt has filled the background, lays every kept
+// text over it. A text stays until another is drawn over its cell: on Wayland
+// a window is shown from several buffers in turn and the compositor redraws
+// it from whichever it holds, so a text painted into one buffer only would
+// come and go on the screen.
 class TWindowCanvas {
 public:
     explicit TWindowCanvas(QWidget* window);
@@ -35,12 +37,16 @@ public:
     // The font becomes a copy of the window's, as it is whenever that changes.
     void TakeWindowFont();
 
-    // Called from the window's paint event while it paints `region` of its
-    // surface, after the background.
-    void PaintPending(QPainter& painter, const QRegion& region);
+    // Called from the window's paint event while it paints `region`, after
+    // the background.
+    void Paint(QPainter& painter, const QRegion& region) const;
+
+    // Drops every kept text, as when the window is resized and what was
+    // drawn for the old size no longer belongs anywhere.
+    void Forget();
 
 private:
-    struct PendingText {
+    struct KeptText {
         QRect cell;
         int baseline;
         QString text;
@@ -51,5 +57,5 @@ private:
 
     QWidget* window_;
     TFont font_;
-    std::vector<PendingText> pending_;
+    std::vector<KeptText> kept_;
 };

@@ -52,7 +52,35 @@ std::optional<QMargins> ReadFrameExtents(xcb_connection_t* connection, xcb_windo
     return QMargins(int(values[0]), int(values[2]), int(values[1]), int(values[3]));
 }
 
+// The property the window manager sets on the window; its notification would
+// reach Qt's event queue only after this returns.
+std::optional<QMargins> AwaitFrameExtents(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t extents,
+                                          int timeoutMs)
+{
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        if (auto margins = ReadFrameExtents(connection, window, extents))
+            return margins;
+        if (waited.elapsed() >= timeoutMs)
+            return std::nullopt;
+        QThread::msleep(2);
+    }
+}
+
 } // namespace
+
+std::optional<QMargins> CurrentX11FrameExtents(QWindow* window)
+{
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (!x11 || !window || !x11->connection() || !window->handle())
+        return std::nullopt;
+    xcb_connection_t* connection = x11->connection();
+    static const xcb_atom_t extents = Atom(connection, "_NET_FRAME_EXTENTS");
+    if (!extents)
+        return std::nullopt;
+    return ReadFrameExtents(connection, static_cast<xcb_window_t>(window->winId()), extents);
+}
 
 std::optional<QMargins> RequestX11FrameExtents(QWindow* window, int timeoutMs)
 {
@@ -78,22 +106,36 @@ std::optional<QMargins> RequestX11FrameExtents(QWindow* window, int timeoutMs)
                    reinterpret_cast<const char*>(&message));
     xcb_flush(connection);
 
-    // The answer is a property the window manager sets on the window; its
-    // notification would reach Qt's event queue only after this returns.
-    QElapsedTimer waited;
-    waited.start();
-    for (;;) {
-        if (auto margins = ReadFrameExtents(connection, id, extents))
-            return margins;
-        if (waited.elapsed() >= timeoutMs)
-            return std::nullopt;
-        QThread::msleep(2);
-    }
+    return AwaitFrameExtents(connection, id, extents, timeoutMs);
+}
+
+std::optional<QMargins> AwaitX11FrameExtents(QWindow* window, int timeoutMs)
+{
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (!x11 || !window || !x11->connection() || !window->handle())
+        return std::nullopt;
+    xcb_connection_t* connection = x11->connection();
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    const xcb_atom_t supported = Atom(connection, "_NET_SUPPORTED");
+    const xcb_atom_t extents = Atom(connection, "_NET_FRAME_EXTENTS");
+    if (!screen || !extents || !WindowManagerSupports(connection, screen->root, supported, extents))
+        return std::nullopt;
+    return AwaitFrameExtents(connection, static_cast<xcb_window_t>(window->winId()), extents, timeoutMs);
 }
 
 #else
 
+std::optional<QMargins> CurrentX11FrameExtents(QWindow*)
+{
+    return std::nullopt;
+}
+
 std::optional<QMargins> RequestX11FrameExtents(QWindow*, int)
+{
+    return std::nullopt;
+}
+
+std::optional<QMargins> AwaitX11FrameExtents(QWindow*, int)
 {
     return std::nullopt;
 }

@@ -87,6 +87,20 @@ for data in re.findall(r"\] speechd:\s+\d+:DATA:\|(.*?)\n\| \(\d+\)", log, re.S)
         print(data.strip())
 EOF
 }
+# The same lines, each after the second it reached speech-dispatcher.
+spoken_timed() {
+  [ -f "$protocol" ] || return 0
+  /usr/bin/python3 - "$protocol" <<'EOF'
+import re, sys, time
+log = open(sys.argv[1], encoding="utf-8", errors="replace").read()
+for stamp, micro, data in re.findall(r"\[([^\]]*?) : (\d+)\] speechd:\s+\d+:DATA:\|(.*?)\n\| \(\d+\)", log, re.S):
+    seconds = time.mktime(time.strptime(stamp.strip(), "%a %b %d %H:%M:%S %Y")) + int(micro) / 1e6
+    if data.startswith("<speak>"):
+        print("%.3f\t%s" % (seconds, " ".join(re.sub(r"<[^>]*>", "", data).split())))
+    elif data.startswith(("CHAR ", "KEY ")):
+        print("%.3f\t%s" % (seconds, data.strip()))
+EOF
+}
 # Marks what has been spoken so far; `since` prints what came after.
 mark=0
 set_mark() { mark=$(spoken | wc -l); }
@@ -184,11 +198,32 @@ set_mark
 key shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab
 hear 10 '^Výpočet push button' "back to Výpočet"
 set_mark
-key space
+xdotool key space
+# The moment the progress window is on the screen, to a few tens of ms.
+opened=
+for _ in $(seq 600); do
+  if xdotool search --onlyvisible --name '^Průběh výpočtu$' >/dev/null 2>&1; then opened=$(date +%s.%N); break; fi
+  sleep 0.02
+done
+[ -n "$opened" ] || fail "the progress window did not open"
 hear 30 '^Průběh výpočtu dialog' "the progress window opening"
 hear 30 '^Přerušit push button' "the focus on Přerušit"
 hear 40 '^[0-9]+ percent\.?$' "the progress in per cent"
 echo "heard during the run: $(since | tr '\n' '|')"
+# The window and its focused button are told first, and at once: a user who
+# pressed Space hears where the focus went before any figure.
+spoken_timed | tail -n +"$((mark + 1))" >"$HOME/run-speech.txt"
+/usr/bin/python3 - "$opened" "$HOME/run-speech.txt" <<'EOF' || fail "the progress window was not spoken at once and first"
+import re, sys
+opened = float(sys.argv[1])
+lines = [line.rstrip("\n").split("\t", 1) for line in open(sys.argv[2], encoding="utf-8") if "\t" in line]
+def first(pattern):
+    return next((float(t) for t, text in lines if re.search(pattern, text)), float("inf"))
+dialog, button, percent = first(r"^Průběh výpočtu dialog"), first(r"^Přerušit push button"), first(r"^[0-9]+ percent")
+print("after the window opened: dialog %.2f s, Přerušit %.2f s, first per cent %.2f s"
+      % (dialog - opened, button - opened, percent - opened))
+sys.exit(0 if max(dialog, button) - opened <= 1.0 and max(dialog, button) <= percent else 1)
+EOF
 set_mark
 key space
 hear 40 '^notification Výpočet přerušen\. Vypočítaná cílová částka: 25\.937424601 beze změny\.$' "the run stopped"

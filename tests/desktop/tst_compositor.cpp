@@ -16,13 +16,16 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QWindow>
+#include <QtGui/qguiapplication_platform.h>
 
 #include <xcb/xcb.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 // The window as a GNOME (mutter) or weston user meets it, natively on Wayland
 // or through the compositor's Xwayland (see with-compositor.sh). What the
@@ -32,11 +35,12 @@ class TestCompositor : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
+    void firstFrameShowsWholeLayout_data();
     void firstFrameShowsWholeLayout();
     void typingAndCalculationShowOnScreen();
     void errorBoxStaysAboveMainWindow();
     void progressWindowStaysAboveMainWindow();
-    void creditLineDrawsNewLettersOnScreen();
+    void creditLineKeepsEveryLetterOnScreen();
     void closingFromTheCompositorEndsTheWindow();
 };
 
@@ -279,7 +283,57 @@ QString Describe(const QMargins& m)
         .arg(m.bottom());
 }
 
-// Watches the main window's first exposure: the first frame a user sees.
+// The rectangle of an X11 window on the root, as the X server has it.
+std::optional<QRect> X11RootGeometry(xcb_connection_t* connection, xcb_window_t window, xcb_window_t root)
+{
+    const std::unique_ptr<xcb_get_geometry_reply_t, FreeDeleter> geometry(
+        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr));
+    const std::unique_ptr<xcb_translate_coordinates_reply_t, FreeDeleter> at(xcb_translate_coordinates_reply(
+        connection, xcb_translate_coordinates(connection, window, root, 0, 0), nullptr));
+    if (!geometry || !at)
+        return std::nullopt;
+    return QRect(at->dst_x, at->dst_y, geometry->width, geometry->height);
+}
+
+// The window's outer rectangle and its client area on the desktop. On X11
+// the client area is where the X server has it, and the frame what the window
+// manager says it draws (_NET_FRAME_EXTENTS): Qt works its frame out once
+// and can keep the figure of a frame's first, passing size, and a frame
+// window can be larger than the frame the user sees, by borders that only
+// catch the pointer or hold a shadow. Elsewhere both are Qt's.
+std::pair<QRect, QRect> OuterAndClient(QWidget* widget)
+{
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->connection())
+        return {widget->frameGeometry(), widget->geometry()};
+    xcb_connection_t* connection = x11->connection();
+    const auto client = static_cast<xcb_window_t>(widget->winId());
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    const auto inner = X11RootGeometry(connection, client, root);
+    if (!inner)
+        return {};
+    const QByteArray name("_NET_FRAME_EXTENTS");
+    const std::unique_ptr<xcb_intern_atom_reply_t, FreeDeleter> atom(xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 1, std::uint16_t(name.size()), name.constData()), nullptr));
+    if (!atom || atom->atom == XCB_ATOM_NONE)
+        return {widget->frameGeometry(), *inner};
+    const std::unique_ptr<xcb_get_property_reply_t, FreeDeleter> extents(xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, client, atom->atom, XCB_ATOM_CARDINAL, 0, 4), nullptr));
+    if (!extents || extents->format != 32 || xcb_get_property_value_length(extents.get()) != 16)
+        return {widget->frameGeometry(), *inner};
+    // Left, right, top, bottom.
+    const auto* sides = static_cast<const std::uint32_t*>(xcb_get_property_value(extents.get()));
+    return {inner->marginsAdded(QMargins(int(sides[0]), int(sides[2]), int(sides[1]), int(sides[3]))), *inner};
+}
+
+QMargins Around(const QRect& outer, const QRect& client)
+{
+    return QMargins(client.left() - outer.left(), client.top() - outer.top(), outer.right() - client.right(),
+                    outer.bottom() - client.bottom());
+}
+
+// Watches the main window's first paint onto its exposed surface: the first
+// frame a user sees.
 class FirstExposure : public QObject {
 public:
     QSize client;
@@ -289,7 +343,7 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Expose && Form1 && watched == Form1->windowHandle() && client.isEmpty()
+        if (event->type() == QEvent::Paint && Form1 && watched == Form1 && client.isEmpty()
             && Form1->windowHandle()->isExposed()) {
             client = Form1->size();
             frame = Form1->windowHandle()->frameMargins();
@@ -310,6 +364,16 @@ void TestCompositor::initTestCase()
     CalculationProgress::OpenAfterMs = 300;
 }
 
+void TestCompositor::firstFrameShowsWholeLayout_data()
+{
+    // A window manager's first frame can come too small or too late now and
+    // then (kwin's did in most starts, but not in all): several starts, each
+    // of a window the window manager has never seen.
+    QTest::addColumn<int>("start");
+    for (int start = 1; start <= 4; ++start)
+        QTest::addRow("start %d", start) << start;
+}
+
 void TestCompositor::firstFrameShowsWholeLayout()
 {
     FirstExposure first;
@@ -320,11 +384,14 @@ void TestCompositor::firstFrameShowsWholeLayout()
     // A window manager may still be settling its frame (weston's comes after
     // the first frame); what counts is what stays.
     QTest::qWait(1500);
-    const QMargins frame = Form1->windowHandle()->frameMargins();
+    const auto [outerRect, clientRect] = OuterAndClient(Form1);
+    QVERIFY(!outerRect.isEmpty());
+    const QMargins frame = Around(outerRect, clientRect);
     qInfo("first frame: frame %s, client %dx%d, outer %s", qPrintable(Describe(first.frame)), first.client.width(),
           first.client.height(), qPrintable(Describe(first.outer)));
     qInfo("settled: frame %s, client %dx%d, outer %s; Width %d, Height %d", qPrintable(Describe(frame)), Form1->width(),
-          Form1->height(), qPrintable(Describe(Form1->frameGeometry())), Form1->Width(), Form1->Height());
+          Form1->height(), qPrintable(Describe(outerRect)), Form1->Width(), Form1->Height());
+    QCOMPARE(clientRect.size(), Form1->size());
 
     // The whole layout inside the client area from the first frame on.
     const QRect layout = LayoutRect();
@@ -332,20 +399,34 @@ void TestCompositor::firstFrameShowsWholeLayout()
              qPrintable(Describe(layout) + " in a first client area of " + QString::number(first.client.width()) + "x"
                         + QString::number(first.client.height())));
     QVERIFY2(Form1->rect().contains(layout), qPrintable(Describe(layout) + " in " + Describe(Form1->rect())));
-    QCOMPARE(first.client, Form1->size());
+    // kwin cannot be asked for its frame before the window is mapped, and
+    // tells it only as the window is mapped: its first frame may still have
+    // the client area of a frame of the layout's own, and settles at once.
+    if (!qEnvironmentVariableIsSet("SPORENI_FRAME_KNOWN_AFTER_MAP"))
+        QCOMPARE(first.client, Form1->size());
     QVERIFY(Form1->width() >= LayoutClient.width() || frame.left() + frame.right() <= 8);
     QVERIFY(Form1->height() >= LayoutClient.height() || frame.top() + frame.bottom() <= 34);
     // The outer size is 800 x 600 where that leaves the layout whole, and
     // grows by no more than a frame thicker than the layout's needs.
-    const QSize outer = Form1->frameGeometry().size();
-    QCOMPARE(outer,
-             QSize(std::max(800, LayoutClient.width() + frame.left() + frame.right()),
-                   std::max(600, LayoutClient.height() + frame.top() + frame.bottom())));
+    // A frame the window manager tells of only long after the window has
+    // settled (weston's Xwayland, started for the first X11 window on a busy
+    // machine) changes nothing.
+    const QSize outer = outerRect.size();
+    const QSize ruled(std::max(800, LayoutClient.width() + frame.left() + frame.right()),
+                      std::max(600, LayoutClient.height() + frame.top() + frame.bottom()));
+    const bool lateFrameLeftAlone =
+        first.frame.isNull() && Form1->size() == first.client && outer == first.client.grownBy(frame);
+    QVERIFY2(outer == ruled || lateFrameLeftAlone,
+             qPrintable(QStringLiteral("outer %1x%2, not %3x%4")
+                            .arg(outer.width())
+                            .arg(outer.height())
+                            .arg(ruled.width())
+                            .arg(ruled.height())));
 
     // Where a program may place its window, it is centred on the desktop.
     if (qEnvironmentVariableIsSet("SPORENI_PROGRAM_PLACES_WINDOWS")) {
         const QRect desktop = QGuiApplication::primaryScreen()->virtualGeometry();
-        QCOMPARE(Form1->frameGeometry().topLeft(),
+        QCOMPARE(outerRect.topLeft(),
                  desktop.topLeft()
                      + QPoint(desktop.width() / 2 - outer.width() / 2, desktop.height() / 2 - outer.height() / 2));
     }
@@ -359,7 +440,7 @@ void TestCompositor::firstFrameShowsWholeLayout()
     qInfo("client area on the output at %d,%d", client->x(), client->y());
     QVERIFY(QRect(QPoint(0, 0), screen.size()).contains(QRect(*client, layout.size())));
     if (qEnvironmentVariableIsSet("SPORENI_PROGRAM_PLACES_WINDOWS"))
-        QCOMPARE(*client, Form1->frameGeometry().topLeft() + QPoint(frame.left(), frame.top()));
+        QCOMPARE(*client, clientRect.topLeft());
 }
 
 void TestCompositor::typingAndCalculationShowOnScreen()
@@ -474,71 +555,81 @@ void TestCompositor::progressWindowStaysAboveMainWindow()
     QVERIFY(!Form1->findChild<ProgressWindow*>());
 }
 
-void TestCompositor::creditLineDrawsNewLettersOnScreen()
+void TestCompositor::creditLineKeepsEveryLetterOnScreen()
 {
     WindowFixture window;
-    // weston's frame arrives after the first frame and resizes the window.
+    // weston's frame arrives after the first frame and resizes the window,
+    // which starts the line afresh.
     QTest::qWait(1500);
     const auto client = WaitUntilShown(Form1, MainWindowLandmark(), MainWindowLandmark());
     QVERIFY(client);
+    const QSize size = Form1->size();
+    for (int index = 1; index <= 20; ++index)
+        QVERIFY2(QRect(*client, Form1->size()).contains(CreditCell(index).translated(*client)),
+                 qPrintable(Describe(CreditCell(index))));
     const QRgb paper = Rendered(Form1).pixel(CreditCell(1).topLeft()) & 0xFFFFFF;
     const auto ink = [&](const QImage& screen, int index) {
         const QRect cell = CreditCell(index).translated(*client);
         int inked = 0;
         for (int y = cell.top(); y <= cell.bottom(); ++y)
             for (int x = cell.left(); x <= cell.right(); ++x)
-                inked += (screen.pixel(x, y) & 0xFFFFFF) != paper;
+                inked += screen.rect().contains(x, y) && (screen.pixel(x, y) & 0xFFFFFF) != paper;
         return inked;
     };
-    // Waits until the output shows the window where it was and `shown` holds.
-    const auto waitForOutput = [&](const std::function<bool(const QImage&)>& shown) {
-        QElapsedTimer waited;
-        waited.start();
-        for (;;) {
-            const QImage screen = CompositorOutput();
-            if (ClientOnScreen(screen, Form1, MainWindowLandmark()) == client && shown(screen))
-                return true;
-            if (waited.elapsed() > 5000)
-                return false;
-            QTest::qWait(100);
-        }
-    };
-    for (int index = 1; index <= 20; ++index)
-        QVERIFY2(QRect(*client, Form1->size()).contains(CreditCell(index).translated(*client)),
-                 qPrintable(Describe(CreditCell(index))));
-
-    // A repaint wipes the letters drawn so far, with the marquee held for
-    // as long as the output takes to show the cleared strip.
-    Form1->Timer1->SetEnabled(false);
-    Form1->repaint();
-    QVERIFY(waitForOutput([&](const QImage& screen) {
+    const auto missingLetters = [&](const QImage& screen) {
+        QString missing;
         for (int index = 1; index <= 20; ++index)
-            if (ink(screen, index) != 0)
-                return false;
-        return true;
-    }));
-    const int drawnBefore = CreditIndex;
-    Form1->Timer1->SetEnabled(true);
-    const auto drawnSince = [drawnBefore] { return (CreditIndex - drawnBefore + 20) % 20; };
-    QTRY_VERIFY_WITH_TIMEOUT(drawnSince() >= 4, 5000);
-
-    // The letters drawn since reach the output; a space draws an empty cell.
-    QList<int> letters;
-    for (int step = 1; step <= drawnSince(); ++step) {
-        const int index = (drawnBefore + step - 1) % 20 + 1;
-        if (CreditText[index - 1] != u' ')
-            letters.append(index);
-    }
-    QVERIFY(!letters.isEmpty());
-    QString missing;
-    const bool shown = waitForOutput([&](const QImage& screen) {
-        missing.clear();
-        for (int index : letters)
-            if (ink(screen, index) <= 3)
+            if (CreditText[index - 1] != u' ' && ink(screen, index) <= 3)
                 missing += QStringLiteral(" %1").arg(index);
-        return missing.isEmpty();
+        return missing;
+    };
+    // Counts the letters drawn while the loop runs; a tick every 100 ms
+    // never goes round the line between two looks 10 ms apart.
+    int drawn = 0;
+    int lastIndex = CreditIndex;
+    QTimer counter;
+    connect(&counter, &QTimer::timeout, this, [&] {
+        drawn += (CreditIndex - lastIndex + 20) % 20;
+        lastIndex = CreditIndex;
     });
-    QVERIFY2(shown, qPrintable("letters missing from the output:" + missing));
+    counter.start(10);
+
+    // A whole pass onto the blank line, and every letter shows on the output.
+    QTRY_VERIFY_WITH_TIMEOUT(drawn >= 20, 20000);
+    QString missing;
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        missing = missingLetters(CompositorOutput());
+        if (missing.isEmpty() || waited.elapsed() > 5000)
+            break;
+        QTest::qWait(100);
+    }
+    QVERIFY2(missing.isEmpty(), qPrintable("letters of the first pass missing from the output:" + missing));
+
+    // And stays there, sample after sample, while later passes overwrite it
+    // letter by letter, the window repaints itself and the compositor draws
+    // whichever buffer it holds: a letter gone from one sample would be a
+    // letter gone from the screen.
+    const int drawnBefore = drawn;
+    QStringList gaps;
+    int samples = 0;
+    while (drawn - drawnBefore < 25 || samples < 12) {
+        if (samples == 4)
+            Form1->repaint();
+        if (samples == 8)
+            Form1->update();
+        const QImage screen = CompositorOutput();
+        ++samples;
+        QVERIFY2(ClientOnScreen(screen, Form1, MainWindowLandmark()) == client, "the window stays where it was");
+        const QString gone = missingLetters(screen);
+        if (!gone.isEmpty())
+            gaps << QStringLiteral("sample %1 after %2 letters:%3").arg(samples).arg(drawn - drawnBefore).arg(gone);
+        QTest::qWait(150);
+    }
+    QCOMPARE(Form1->size(), size);
+    qInfo("%d samples over %d letters drawn", samples, drawn - drawnBefore);
+    QVERIFY2(gaps.isEmpty(), qPrintable("letters missing from the output: " + gaps.join("; ")));
 }
 
 void TestCompositor::closingFromTheCompositorEndsTheWindow()

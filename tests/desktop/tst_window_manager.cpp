@@ -2,6 +2,8 @@
 #include "Unit1.h"
 #include "WindowFixture.h"
 
+#include <QElapsedTimer>
+#include <QFontMetrics>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScreen>
@@ -18,6 +20,7 @@ private slots:
     void titleBarDragMovesWindowForGood_data();
     void titleBarDragMovesWindowForGood();
     void restoredAfterMinimiseRepaintsChartAndCreditLine();
+    void wholeLayoutOnScaledScreen();
 
 private:
     static void Run(const QStringList& command);
@@ -96,7 +99,9 @@ void TestWindowManager::initTestCase()
 {
     QCOMPARE(QGuiApplication::platformName(), QString("xcb"));
     QVERIFY2(Output({"wmctrl", "-m"}).contains("Openbox"), "openbox manages the display");
-    QCOMPARE(QGuiApplication::primaryScreen()->virtualGeometry(), QRect(0, 0, 1280, 1024));
+    // The scaled screens' runs ask for a larger display of their own.
+    if (!qEnvironmentVariableIsSet("SPORENI_SCREEN_SIZE"))
+        QCOMPARE(QGuiApplication::primaryScreen()->virtualGeometry(), QRect(0, 0, 1280, 1024));
 }
 
 void TestWindowManager::firstShownAtOuterSizeOnDesktopCentre()
@@ -205,6 +210,77 @@ void TestWindowManager::restoredAfterMinimiseRepaintsChartAndCreditLine()
         return colours.size();
     };
     QTRY_VERIFY_WITH_TIMEOUT(stripColours() > 1, 10000);
+}
+
+// At any scale of the screen (QT_SCALE_FACTOR, or the X resources' Xft.dpi,
+// see with-openbox.sh), wherever the screen is large enough for the window:
+// the whole layout inside the client area, the window inside the screen's
+// available area, and the controls on the screen as the window draws them.
+void TestWindowManager::wholeLayoutOnScaledScreen()
+{
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const qreal scale = screen->devicePixelRatio();
+    qInfo("device pixel ratio %.2f, logical dpi %.0f, available %d,%d %dx%d", scale, screen->logicalDotsPerInch(),
+          screen->availableGeometry().x(), screen->availableGeometry().y(), screen->availableGeometry().width(),
+          screen->availableGeometry().height());
+    if (qEnvironmentVariableIsSet("SPORENI_EXPECT_SCALE"))
+        QCOMPARE(scale, qEnvironmentVariable("SPORENI_EXPECT_SCALE").toDouble());
+    const QRect available = screen->availableGeometry();
+    if (available.width() < 800 || available.height() < 600)
+        QSKIP("the screen is smaller than the window");
+
+    WindowFixture window;
+    QTRY_VERIFY(Form1->windowHandle()->isExposed());
+    QTest::qWait(500);
+
+    QRect layout;
+    for (QWidget* child : Form1->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (child->isVisible())
+            layout |= child->geometry();
+    const QFontMetrics credit(Form1->Canvas()->Font()->ToQFont());
+    layout |= QRect(Form1->Width() / 2 - 150 + 14, Form1->Height() - 48, 14 * 20, credit.height());
+    QVERIFY2(Form1->rect().contains(layout),
+             qPrintable(QStringLiteral("layout %1x%2 in a client area of %3x%4")
+                            .arg(layout.right() + 1)
+                            .arg(layout.bottom() + 1)
+                            .arg(Form1->width())
+                            .arg(Form1->height())));
+    QVERIFY2(available.contains(Form1->frameGeometry()), "the window inside the screen's available area");
+
+    // In the X server's own pixels: the frame on the screen, and the client
+    // area at least the layout's size scaled.
+    const QRect server = ServerFrameGeometry();
+    const QSize pixels = screen->geometry().size() * scale;
+    qInfo("frame on the server %d,%d %dx%d on a screen of %dx%d", server.x(), server.y(), server.width(),
+          server.height(), pixels.width(), pixels.height());
+    QVERIFY(QRect(QPoint(0, 0), pixels).contains(server));
+
+    // The controls as the user sees them: the X server's pixels of the
+    // window hold the window's own rendering of its lowest controls, the
+    // result box, "Výpočet", "Celý program" and "Zadání". Both are in device
+    // pixels and painted from the client area's corner, so a fractional scale
+    // rounds them alike.
+    const QRect part = Form1->Edit7->geometry() | Form1->Button2->geometry();
+    const QRect device(QPoint(int(part.left() * scale), int(part.top() * scale)),
+                       QPoint(int((part.right() + 1) * scale) - 1, int((part.bottom() + 1) * scale) - 1));
+    const auto shownShare = [&] {
+        const QImage drawn = Form1->grab().toImage().convertToFormat(QImage::Format_RGB32).copy(device);
+        const QImage shown = screen->grabWindow(Form1->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        if (!shown.rect().contains(device))
+            return 0.0;
+        qint64 same = 0;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x)
+                same += shown.pixel(device.left() + x, device.top() + y) == drawn.pixel(x, y);
+        return double(same) / double(drawn.width() * drawn.height());
+    };
+    double share = 0;
+    QElapsedTimer waited;
+    waited.start();
+    while ((share = shownShare()) < 0.99 && waited.elapsed() < 10000)
+        QTest::qWait(200);
+    qInfo("%.1f %% of the lowest controls' pixels on the screen as the window draws them", share * 100);
+    QVERIFY(share >= 0.99);
 }
 
 SPORENI_TEST_MAIN(TestWindowManager)

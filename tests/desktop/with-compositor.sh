@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Runs a command as a client of a Wayland compositor of its own, natively or
-# through the compositor's Xwayland:
-#   with-compositor.sh mutter|weston wayland|xcb COMMAND [ARGS...]
-# mutter runs nested in a window on a virtual X display, whose pixels are the
-# compositor's output (SPORENI_SCREEN=x11:DISPLAY); weston runs on its
-# headless backend with the screenshooter enabled (SPORENI_SCREEN=weston).
+# Runs a command as a client of a compositor of its own, natively on Wayland
+# or through the compositor's Xwayland, or under KDE's window manager on X11:
+#   with-compositor.sh mutter|weston|kwin_wayland wayland|xcb COMMAND [ARGS...]
+#   with-compositor.sh kwin_x11 xcb COMMAND [ARGS...]
+# mutter and kwin_wayland run nested in a window on a virtual X display, and
+# kwin_x11 manages one; its pixels are the compositor's output
+# (SPORENI_SCREEN=x11:DISPLAY). weston runs on its headless backend with the
+# screenshooter enabled (SPORENI_SCREEN=weston).
 # The native run sets no platform, as a GNOME session sets none: Qt tries
 # Wayland first wherever a compositor answers. Exits 77 (skipped) when the compositor or
 # Qt's Wayland plugin is not installed.
@@ -20,6 +22,9 @@ case $compositor in
             || skip "mutter or dbus-run-session is not installed (scripts/install-deps.sh installs them)" ;;
   weston) command -v weston >/dev/null && command -v weston-screenshooter >/dev/null \
             || skip "weston is not installed (scripts/install-deps.sh installs it)" ;;
+  kwin_x11|kwin_wayland)
+          command -v "$compositor" >/dev/null && command -v dbus-run-session >/dev/null \
+            || skip "$compositor or dbus-run-session is not installed (scripts/install-deps.sh installs them)" ;;
   *) echo "unknown compositor $compositor" >&2; exit 2 ;;
 esac
 if [ "$platform" = wayland ]; then
@@ -54,6 +59,93 @@ unset XDG_SESSION_TYPE
 # The test's bound: well inside ctest's, so that this script still stops
 # what it started.
 budget=${SPORENI_COMPOSITOR_TEST_SECONDS:-150}
+
+# Runs "$@" inside the compositor's session; its output and exit status are
+# left in $workdir/test.log and $workdir/test.status.
+session_command() {
+  {
+    echo '#!/bin/sh'
+    echo 'umask 022'
+    [ "${1:-}" = no-x11 ] && echo 'unset DISPLAY'
+    printf 'timeout -k 5 %q' "$budget"
+    shift
+    printf ' %q' "${command_line[@]}"
+    printf ' >%q 2>&1\n' "$workdir/test.log"
+    printf 'echo $? >%q\n' "$workdir/test.status"
+  } >"$workdir/session.sh"
+  chmod +x "$workdir/session.sh"
+}
+finish_session() {
+  [ -e "$workdir/test.log" ] && cat "$workdir/test.log"
+  if [ ! -s "$workdir/test.status" ]; then
+    cat "$workdir/compositor.log" >&2
+    echo "$compositor did not run the test" >&2
+    exit 1
+  fi
+  status=$(cat "$workdir/test.status")
+  [ "$status" = 0 ] || tail -n 30 "$workdir/compositor.log"
+  exit "$status"
+}
+command_line=("$@")
+
+if [ "$compositor" = kwin_x11 ]; then
+  # shellcheck source=virtual-display.sh
+  source "$here/virtual-display.sh"
+  start_virtual_display 1280x1024
+  export SPORENI_SCREEN="x11:$DISPLAY" XDG_CURRENT_DESKTOP=KDE KDE_FULL_SESSION=true
+  # kwin keeps a window where the program places it, and tells how wide its
+  # frame is only once it has taken the window on.
+  export SPORENI_PROGRAM_PLACES_WINDOWS=1 SPORENI_FRAME_KNOWN_AFTER_MAP=1
+  session_command x11
+  # kwin claims the screen, then the test runs in the same session bus;
+  # the session ends with the test.
+  dbus-run-session -- sh -c '
+      HOME=$1 kwin_x11 --replace >"$2/compositor.log" 2>&1 &
+      kwin=$!
+      for _ in $(seq 400); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+        kill -0 $kwin 2>/dev/null || break
+        sleep 0.05
+      done
+      "$2/session.sh"
+      kill $kwin 2>/dev/null; wait $kwin 2>/dev/null; true' \
+    sh "$workdir" "$workdir" &
+  compositor_pid=$!
+  wait "$compositor_pid" || true
+  compositor_pid=
+  finish_session
+fi
+
+if [ "$compositor" = kwin_wayland ]; then
+  # shellcheck source=virtual-display.sh
+  source "$here/virtual-display.sh"
+  start_virtual_display 1280x1024
+  export SPORENI_SCREEN="x11:$DISPLAY" XDG_CURRENT_DESKTOP=KDE KDE_FULL_SESSION=true
+  xwayland=()
+  if [ "$platform" = xcb ]; then
+    xwayland=(--xwayland)
+    # kwin keeps an X11 window where the program places it, and tells how
+    # wide its frame is only once it has taken the window on.
+    export SPORENI_PROGRAM_PLACES_WINDOWS=1 SPORENI_FRAME_KNOWN_AFTER_MAP=1
+    umask 000
+    if [ -d /tmp/.X11-unix ] && [ "$(stat -c %a /tmp/.X11-unix)" != 1777 ]; then
+      skip "/tmp/.X11-unix is not sticky and writable by all, so kwin starts no Xwayland"
+    fi
+    session_command x11
+  else
+    session_command no-x11
+  fi
+  # Debian's kwin_wayland carries a file capability (cap_sys_resource) that a
+  # process without it in its bounding set may not execute; a copy has none.
+  cp "$(command -v kwin_wayland)" "$workdir/kwin_wayland"
+  HOME=$workdir dbus-run-session -- "$workdir/kwin_wayland" --x11-display "$DISPLAY" --socket "$socket" \
+    --width 1280 --height 1024 --no-lockscreen "${xwayland[@]}" \
+    --exit-with-session "$workdir/session.sh" >"$workdir/compositor.log" 2>&1 &
+  compositor_pid=$!
+  wait "$compositor_pid" || true
+  compositor_pid=
+  finish_session
+fi
 
 if [ "$compositor" = mutter ]; then
   # shellcheck source=virtual-display.sh

@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
-# Runs a command on a fresh virtual X display (1280 x 1024) managed by openbox:
+# Runs a command on a fresh virtual X display (1280 x 1024, or
+# SPORENI_SCREEN_SIZE) managed by openbox:
 #   with-openbox.sh COMMAND [ARGS...]
+# SPORENI_XFT_DPI sets the X resource Xft.dpi, as a desktop's font settings
+# do for a screen of that resolution.
 set -euo pipefail
 
 workdir=$(mktemp -d)
@@ -17,7 +20,7 @@ trap cleanup EXIT
 
 # shellcheck source=virtual-display.sh
 source "$(dirname "$0")/virtual-display.sh"
-start_virtual_display 1280x1024
+start_virtual_display "${SPORENI_SCREEN_SIZE:-1280x1024}"
 
 # openbox announces itself on the root window once it manages the screen.
 # With several displays starting at once it now and then fails to open its
@@ -36,6 +39,13 @@ for _ in $(seq 5); do
   sleep 0.2
 done
 [ -n "$manager" ] || { cat "$workdir/openbox.log" >&2; echo "openbox did not start" >&2; exit 1; }
+
+# Set while openbox holds the display open: a server whose last client
+# leaves starts afresh, without it. Written as xrdb writes it, a tab after
+# the colon, which is what toolkits look for.
+if [ -n "${SPORENI_XFT_DPI:-}" ]; then
+  xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER "$(printf 'Xft.dpi:\t%s\n' "$SPORENI_XFT_DPI")"
+fi
 
 export QT_QPA_PLATFORM=xcb
 "$@"

@@ -301,6 +301,8 @@ void TestCalculationProgress::barMovesSeldomEnoughForAReader()
     if (!QTest::qWaitFor([] { return QAccessible::isActive(); }, 5000))
         QSKIP("no accessibility bridge on this platform");
     ProgressWindow progress(Form1, 400'000'000);
+    QElapsedTimer sinceShown;
+    sinceShown.start();
     progress.show();
     auto* bar = progress.findChild<QProgressBar*>();
     QStringList shown;
@@ -308,15 +310,20 @@ void TestCalculationProgress::barMovesSeldomEnoughForAReader()
     toldValues.clear();
 
     // A fast run served every 30 ms: the bar shows a whole percent at most
-    // every ShowEveryMs, and the end; a reader hears of the first and then
-    // of one every two seconds.
+    // every ShowEveryMs, and the end; a reader hears of one every two
+    // seconds, the first two seconds after the window opened, so that it
+    // says first which window opened and where the focus is.
     QElapsedTimer clock;
     clock.start();
+    qint64 firstToldMs = -1;
     for (std::int64_t done = 0; done <= 400'000'000; done += 1'000'000) {
         progress.SetStepsDone(done);
+        if (firstToldMs < 0 && !toldValues.isEmpty())
+            firstToldMs = sinceShown.elapsed();
         if (done % 4'000'000 == 0)
             QTest::qWait(30);
     }
+    QVERIFY2(firstToldMs >= ProgressWindow::TellEveryMs, qPrintable(QString("first told at %1 ms").arg(firstToldMs)));
     QVERIFY2(shown.size() >= 3 && shown.size() <= 2 + clock.elapsed() / ProgressWindow::ShowEveryMs,
              qPrintable(QString("%1 values shown in %2 ms").arg(shown.size()).arg(clock.elapsed())));
     QCOMPARE(shown.first(), QString("0\u00A0%"));
@@ -324,7 +331,7 @@ void TestCalculationProgress::barMovesSeldomEnoughForAReader()
     QVERIFY(!toldValues.isEmpty());
     for (const auto& [bar, value] : toldValues)
         QCOMPARE(bar, progress.findChild<QProgressBar*>());
-    QVERIFY2(toldValues.size() <= 1 + clock.elapsed() / ProgressWindow::TellEveryMs,
+    QVERIFY2(toldValues.size() <= clock.elapsed() / ProgressWindow::TellEveryMs,
              qPrintable(QString("%1 values told in %2 ms").arg(toldValues.size()).arg(clock.elapsed())));
 
     // Two seconds on, the next percent is told.

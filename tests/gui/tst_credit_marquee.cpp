@@ -22,8 +22,7 @@
 
 // The credit line as it lands on the window's surface. The surface is read
 // back with QScreen::grabWindow, which on the offscreen platform copies the
-// window's backing store; QWidget::grab would paint the window afresh and show
-// only its background, since the letters are never kept anywhere.
+// window's backing store: what the platform was last given to show.
 class TestCreditMarquee : public QObject {
     Q_OBJECT
 private slots:
@@ -36,10 +35,11 @@ private slots:
     void passColours();
     void fontIsCourierNewAtWindowFontHeight_data();
     void fontIsCourierNewAtWindowFontHeight();
-    void repaintErasesLettersInItsArea_data();
-    void repaintErasesLettersInItsArea();
+    void repaintKeepsLetters_data();
+    void repaintKeepsLetters();
+    void resizeStartsLineAfresh();
     void dueTicksAreNotMadeUp();
-    void grabLeavesPendingLettersToTheSurface();
+    void grabShowsLettersAsTheSurfaceDoes();
     void goesOnWhileInputIsHeld_data();
     void goesOnWhileInputIsHeld();
 
@@ -125,11 +125,12 @@ void TestCreditMarquee::init()
     QVERIFY(QTest::qWaitForWindowExposed(Form1));
     // The timer has ticked while the window came up. From here on ticks come
     // from the test alone, except where the timer itself is tried, and start
-    // from the first letter on a blank surface.
+    // from the first letter on a blank line.
     Form1->Timer1->SetEnabled(false);
     CreditIndex = 0;
     Application->Random().Seed(Seed);
     Form1->Canvas()->TakeWindowFont();
+    Form1->Canvas()->Forget();
     Form1->repaint();
     QCOMPARE(Form1->Width(), 800);
     QCOMPARE(Form1->Height(), 600);
@@ -244,17 +245,20 @@ void TestCreditMarquee::fontIsCourierNewAtWindowFontHeight()
     QCOMPARE(Surface(CellAt(cell.x(), cell.y(), letter, pixelHeight)), ExpectedCell(letter, WindowText(), pixelHeight));
 }
 
-void TestCreditMarquee::repaintErasesLettersInItsArea_data()
+void TestCreditMarquee::repaintKeepsLetters_data()
 {
     QTest::addColumn<bool>("platformExpose");
     QTest::addColumn<QRect>("area");
     const QRect secondCell = CellAt(278, 552, Letter(2));
     QTest::newRow("window repaints the second cell") << false << secondCell;
+    QTest::newRow("window repaints itself whole") << false << QRect(0, 0, 800, 600);
     QTest::newRow("platform exposes the second cell") << true << secondCell;
     QTest::newRow("platform exposes the whole window") << true << QRect(0, 0, 800, 600);
 }
 
-void TestCreditMarquee::repaintErasesLettersInItsArea()
+// A drawn letter stays until the next pass draws over it, whatever the
+// window or the platform repaints meanwhile.
+void TestCreditMarquee::repaintKeepsLetters()
 {
     QFETCH(bool, platformExpose);
     QFETCH(QRect, area);
@@ -271,14 +275,32 @@ void TestCreditMarquee::repaintErasesLettersInItsArea()
 
     for (int position = 1; position <= 3; ++position) {
         const QRect cell = CellAt(250 + 14 * position, 552, Letter(position));
-        const QImage expected = area.intersects(cell) ? Background(cell) : ExpectedCell(Letter(position), WindowText());
-        QVERIFY2(Surface(cell) == expected, qPrintable(QString("letter %1").arg(position)));
+        QVERIFY2(Surface(cell) == ExpectedCell(Letter(position), WindowText()),
+                 qPrintable(QString("letter %1").arg(position)));
     }
+    const QRect fourth = CellAt(250 + 14 * 4, 552, Letter(4));
+    QCOMPARE(Surface(fourth), Background(fourth));
 
-    // The marquee brings an erased letter back when it next reaches it.
+    // The next pass draws over it in its own shade.
     Tick(19);
     const QRect second = CellAt(278, 552, Letter(2));
     QCOMPARE(Surface(second), ExpectedCell(Letter(2), QColor(RandomGenerator(Seed).Random(256), 0, 0)));
+}
+
+// A resize moves the line with the window's size: what stood at the old
+// place goes, and the line goes on at the new one.
+void TestCreditMarquee::resizeStartsLineAfresh()
+{
+    Tick(3);
+    Form1->SetWidth(700);
+    QCoreApplication::processEvents();
+    for (int position = 1; position <= 3; ++position) {
+        const QRect old = CellAt(250 + 14 * position, 552, Letter(position));
+        QVERIFY2(Surface(old) == Background(old), qPrintable(QString("letter %1 at the old place").arg(position)));
+    }
+    Tick();
+    const QRect fourth = CellAt(200 + 14 * 4, 552, Letter(4));
+    QCOMPARE(Surface(fourth), ExpectedCell(Letter(4), WindowText()));
 }
 
 void TestCreditMarquee::dueTicksAreNotMadeUp()
@@ -294,14 +316,13 @@ void TestCreditMarquee::dueTicksAreNotMadeUp()
     QTRY_COMPARE_WITH_TIMEOUT(CreditIndex, 2, 2000);
 }
 
-void TestCreditMarquee::grabLeavesPendingLettersToTheSurface()
+void TestCreditMarquee::grabShowsLettersAsTheSurfaceDoes()
 {
-    // A grab paints the window afresh into a pixmap before the surface has
-    // drawn the letter: the pixmap shows the background, and the letter must
-    // still reach the surface afterwards.
+    // A grab paints the window afresh into a pixmap, as a platform that
+    // shows the window from another buffer has it painted there.
     Form1->Timer1Timer(nullptr);
     const QRect cell = CellAt(264, 552, Letter(1));
-    QCOMPARE(Form1->grab(cell).toImage().convertToFormat(QImage::Format_RGB32), Background(cell));
+    QCOMPARE(Form1->grab(cell).toImage().convertToFormat(QImage::Format_RGB32), ExpectedCell(Letter(1), WindowText()));
     QCoreApplication::processEvents();
     QCOMPARE(Surface(cell), ExpectedCell(Letter(1), WindowText()));
 }
