@@ -2,8 +2,11 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QFocusEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
 
 namespace {
 
@@ -75,8 +78,31 @@ void TImage::PictureChanged()
 void TImage::paintEvent(QPaintEvent* event)
 {
     repaintPending_ = false;
-    if (picture_.isNull())
-        return;
     QPainter painter(this);
-    painter.drawImage(event->rect(), picture_, event->rect());
+    if (!picture_.isNull())
+        painter.drawImage(event->rect(), picture_, event->rect());
+    // Only a user who came by Tab needs to see where the focus went; a click
+    // leaves the picture as it is.
+    if (keyboardFocus_ && hasFocus()) {
+        QStyleOptionFocusRect frame;
+        frame.initFrom(this);
+        frame.rect = rect().adjusted(2, 2, -2, -2);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, &painter, this);
+    }
+}
+
+void TImage::focusInEvent(QFocusEvent* event)
+{
+    keyboardFocus_ = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason
+        || event->reason() == Qt::ShortcutFocusReason;
+    update();
+    QWidget::focusInEvent(event);
+}
+
+void TImage::focusOutEvent(QFocusEvent* event)
+{
+    if (event->reason() != Qt::PopupFocusReason)
+        keyboardFocus_ = false;
+    update();
+    QWidget::focusOutEvent(event);
 }
