@@ -2,6 +2,8 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QFocusEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -24,6 +26,25 @@ public:
         if (type != QAccessible::Description || summary.isEmpty())
             return text;
         return text.isEmpty() ? summary : text + u' ' + summary;
+    }
+
+    // Its context menu, for a tool that cannot press the Menu key.
+    QStringList actionNames() const override
+    {
+        QStringList names = QAccessibleWidget::actionNames();
+        if (widget()->contextMenuPolicy() == Qt::DefaultContextMenu && widget()->isEnabled())
+            names << showMenuAction();
+        return names;
+    }
+
+    void doAction(const QString& actionName) override
+    {
+        if (actionName != showMenuAction())
+            return QAccessibleWidget::doAction(actionName);
+        QWidget* image = widget();
+        const QPoint at(image->width() / 4, image->height() / 4);
+        QContextMenuEvent event(QContextMenuEvent::Keyboard, at, image->mapToGlobal(at));
+        QCoreApplication::sendEvent(image, &event);
     }
 };
 
