@@ -13,19 +13,21 @@
 #include <QMenu>
 #include <QTableView>
 
-ChartMenu::ChartMenu(TForm1* form)
-    : QObject(form->Image1), form_(form), image_(form->Image1), menu_(new QMenu(form->Image1))
+ChartMenu::ChartMenu(TForm1* form) : QObject(form->Image1), form_(form), image_(form->Image1)
 {
     setObjectName(QStringLiteral("ChartMenu"));
+    // Created first, the chart heads the window's focus chain, which is a
+    // ring: Tab reaches it after the last control and goes on to the first
+    // box, so the order of Tab before it stays as it was. Only where the
+    // focus starts must be said, or it would start on the chart.
+    image_->setFocusPolicy(Qt::StrongFocus);
+    form->Edit1->setFocus(Qt::OtherFocusReason);
+    menu_ = new QMenu(image_);
     tableAction_ = menu_->addAction(QStringLiteral("&Tabulka zůstatků…"), this, &ChartMenu::ShowTable);
     copyResultAction_ = menu_->addAction(QStringLiteral("&Kopírovat výsledek"), this, &ChartMenu::CopyResult);
     saveChartAction_ = menu_->addAction(QStringLiteral("&Uložit graf jako obrázek…"), this, &ChartMenu::SaveChart);
     UpdateActions();
     connect(menu_, &QMenu::aboutToShow, this, &ChartMenu::UpdateActions);
-    // After the last of the window's controls, so that the order of Tab
-    // before it stays as it was.
-    image_->setFocusPolicy(Qt::StrongFocus);
-    QWidget::setTabOrder(form->RadioButton7, image_);
     image_->installEventFilter(this);
 }
 

@@ -19,17 +19,21 @@ echo "heard in the menu: $(since | tr '\n' '|')"
 set_mark
 key Return
 hear 10 '^Tabulka zůstatků dialog' "the dialog's title"
-# The first row: step 0; to the right, the sum deposited, with its header.
+hear 10 'table with 11 rows 4 columns' "the table"
+sleep 2
+# Down to the first year, then right to the sum deposited: the cell with
+# its column header.
 set_mark
+key Down
+sleep 1
 key Right
-hear 10 'Vloženo celkem' "the column header of the cell"
-hear 10 '(^|[^0-9])10([^0-9]|$)' "the deposit in the cell"
+hear 10 '^Vloženo celkem column header 10\.?$' "the cell with its column header"
 echo "heard in the table: $(since | tr '\n' '|')"
 set_mark
+# To the balance column, then down to the last year.
 key End Down Down Down Down Down Down Down Down Down Down
-key Right
-hear 10 'Zůstatek' "the balance's header"
-hear 10 '25\.937424601' "the last balance"
+hear 10 '^Zůstatek column header' "the balance's column header"
+hear 10 '^25\.937424601\.?$' "the last balance"
 echo "heard at the last balance: $(since | tr '\n' '|')"
 set_mark
 key Escape

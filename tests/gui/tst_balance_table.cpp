@@ -45,6 +45,7 @@ private slots:
     void hugeTableOpensAndScrollsWithoutHoldingItsRows();
     void menuItemsWaitForACalculation();
     void menuAndDialogByKeys();
+    void chartIsNotWhereTheFocusStarts();
     void resultAndChartLeaveAsShown();
     void csvAndClipboardFollowTheLocale_data();
     void csvAndClipboardFollowTheLocale();
@@ -191,8 +192,7 @@ void TestBalanceTable::lastRowIsTheResult_data()
                               << QStringList{"0", "0", "0", "0", "1", "1000", "*", "1004.16666666667"};
     QTest::newRow("11 months, yearly crediting")
         << "10" << "10" << "11" << Once << true << false << 1 << QStringList{"0", "10", "0", "10"};
-    QTest::newRow("2147483647 months") << "10" << "1E-9" << "2147483647" << Once << false << false << 178956972
-                                       << QStringList{"0", "10", "0", "10", "12", "10", "*", "*"};
+    // A run of 2^31 - 1 steps: hugeTableOpensAndScrollsWithoutHoldingItsRows.
 }
 
 void TestBalanceTable::lastRowIsTheResult()
@@ -238,7 +238,9 @@ void TestBalanceTable::hugeTableOpensAndScrollsWithoutHoldingItsRows()
         view->viewport()->repaint();
         slowest = std::max(slowest, ProcessCpuMs() - start);
     };
+    // Its last row is the result, as in every mode.
     timed([&] { QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier); });
+    QCOMPARE(dialog->Model()->TotalRows(), qint64(178956972));
     QCOMPARE(dialog->CurrentRow(), qint64(178956971));
     QCOMPARE(view->currentIndex().siblingAtColumn(3).data().toString(), Form1->Edit7->text());
     QCOMPARE(view->currentIndex().siblingAtColumn(0).data().toString(), QString("2147483647"));
@@ -346,6 +348,16 @@ void TestBalanceTable::menuAndDialogByKeys()
     // Escape closes the dialog, the main window takes the keys again.
     QTest::keyClick(view, Qt::Key_Escape);
     QTRY_VERIFY(!dialog->isVisible());
+}
+
+void TestBalanceTable::chartIsNotWhereTheFocusStarts()
+{
+    WindowFixture window;
+    QVERIFY(QTest::qWaitForWindowActive(Form1));
+    QCOMPARE(QApplication::focusWidget(), Form1->Edit1);
+    // Backwards from the first box the chart comes first.
+    QTest::keyClick(Form1->Edit1, Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), Form1->Image1);
 }
 
 void TestBalanceTable::resultAndChartLeaveAsShown()
