@@ -1,6 +1,8 @@
 #include "Unit1.h"
 
 #include "CalculationProgress.h"
+#include "ChartMenu.h"
+#include "core/BalanceTable.h"
 #include "core/FloatToStr.h"
 #include "core/RoundToInt64.h"
 #include "core/SavingsLength.h"
@@ -36,6 +38,7 @@ TForm1::TForm1(QWidget* parent) : TForm(parent)
     // would otherwise drop.
     Q_INIT_RESOURCE(sporeni);
     setupUi(this);
+    new ChartMenu(this);
 }
 
 void TForm1::FormCreate(QObject*)
@@ -67,6 +70,10 @@ namespace {
 // (those right of it are counted from the step count).
 double ChartFirstBalance = 0;
 std::int64_t ChartPointsOffScale = 0;
+
+// The rows of the press being calculated: the run leaves a checkpoint after
+// each stretch, and the chart's menu gets them once the run has completed.
+BalanceTable PressBalanceTable;
 
 // Czech counts 1, 2 to 4, and 5 or more with three forms of the noun.
 QString Counted(std::int64_t count, const char* one, const char* few, const char* many)
@@ -217,6 +224,7 @@ bool RunSteps(std::int32_t stepCount, Step step, StepGrowth growth)
             }
             advancePlotStep(k);
             done += k;
+            PressBalanceTable.AddCheckpoint(done, Balance);
             goOn = k < chunk ? drawingStep() : progress.Continue(done, k);
         }
         if (!goOn) [[unlikely]] {
@@ -254,6 +262,7 @@ void TForm1::Button1Click(QObject*)
     if (Form1->RadioButton7->Checked())
         PeriodMonths = MonthsOfYears(PeriodMonths);
     ClearChart();
+    PressBalanceTable = BalanceTableOfPress(settings);
 
     // The deposit periods are tested one after another, not as alternatives;
     // with one button of the group checked, one block runs. A run the user
@@ -303,6 +312,7 @@ void TForm1::Button1Click(QObject*)
     }
 
     Form1->Edit7->setText(ToQString(FloatToStr(TargetAmount, settings)));
+    ChartMenu::Of(Form1)->SetTable(std::move(PressBalanceTable));
     // The focus stays on "Výpočet", so a reader would not hear the result.
     Announcer::Say(Form1, Form1->Label5->text() + u' ' + Form1->Edit7->text());
 }

@@ -2,8 +2,13 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QFocusEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
 
 namespace {
 
@@ -21,6 +26,25 @@ public:
         if (type != QAccessible::Description || summary.isEmpty())
             return text;
         return text.isEmpty() ? summary : text + u' ' + summary;
+    }
+
+    // Its context menu, for a tool that cannot press the Menu key.
+    QStringList actionNames() const override
+    {
+        QStringList names = QAccessibleWidget::actionNames();
+        if (widget()->contextMenuPolicy() == Qt::DefaultContextMenu && widget()->isEnabled())
+            names << showMenuAction();
+        return names;
+    }
+
+    void doAction(const QString& actionName) override
+    {
+        if (actionName != showMenuAction())
+            return QAccessibleWidget::doAction(actionName);
+        QWidget* image = widget();
+        const QPoint at(image->width() / 4, image->height() / 4);
+        QContextMenuEvent event(QContextMenuEvent::Keyboard, at, image->mapToGlobal(at));
+        QCoreApplication::sendEvent(image, &event);
     }
 };
 
@@ -75,8 +99,31 @@ void TImage::PictureChanged()
 void TImage::paintEvent(QPaintEvent* event)
 {
     repaintPending_ = false;
-    if (picture_.isNull())
-        return;
     QPainter painter(this);
-    painter.drawImage(event->rect(), picture_, event->rect());
+    if (!picture_.isNull())
+        painter.drawImage(event->rect(), picture_, event->rect());
+    // Only a user who came by Tab needs to see where the focus went; a click
+    // leaves the picture as it is.
+    if (keyboardFocus_ && hasFocus()) {
+        QStyleOptionFocusRect frame;
+        frame.initFrom(this);
+        frame.rect = rect().adjusted(2, 2, -2, -2);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, &painter, this);
+    }
+}
+
+void TImage::focusInEvent(QFocusEvent* event)
+{
+    keyboardFocus_ = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason
+        || event->reason() == Qt::ShortcutFocusReason;
+    update();
+    QWidget::focusInEvent(event);
+}
+
+void TImage::focusOutEvent(QFocusEvent* event)
+{
+    if (event->reason() != Qt::PopupFocusReason)
+        keyboardFocus_ = false;
+    update();
+    QWidget::focusOutEvent(event);
 }

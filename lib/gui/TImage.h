@@ -35,6 +35,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     void PictureChanged();
@@ -44,4 +46,6 @@ private:
     ::Hint* hint_;
     std::unique_ptr<TCanvas> canvas_;
     bool repaintPending_ = false;
+    // Reached by the keyboard: the picture shows a focus frame over it.
+    bool keyboardFocus_ = false;
 };

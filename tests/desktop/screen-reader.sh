@@ -2,8 +2,9 @@
 # The window as a blind user meets it: Orca reads it through speech-dispatcher
 # while keys drive it, and every sentence Orca sends is taken from
 # speech-dispatcher's protocol log. Run under with-openbox.sh:
-#   screen-reader.sh PROGRAM DATA_DIR
-# DATA_DIR holds uvod.txt and M5.txt. Exits 77 (skipped) where Orca or its
+#   screen-reader.sh PROGRAM DATA_DIR [SCENARIO]
+# DATA_DIR holds uvod.txt and M5.txt. SCENARIO, a script sourced once the
+# window has the focus, replaces the walk through the window below. Exits 77 (skipped) where Orca or its
 # speech cannot be installed. SPORENI_ORCA_DEBUG=FILE keeps Orca's debug log.
 set -euo pipefail
 program=$(realpath "$1")
@@ -134,6 +135,11 @@ app=$!
 window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Výpočet úrokování$' 2>/dev/null | head -n 1) || true
 [ -n "$window" ] || fail "the main window did not open"
 xdotool windowactivate --sync "$window"
+if [ -n "${3:-}" ]; then
+  # shellcheck source=/dev/null
+  source "$3"
+  exit 0
+fi
 
 # Whole values: the deposit box opens with the focus, read with its value.
 hear 20 '^Vklad text' "the focused deposit box"

@@ -246,9 +246,13 @@ void TestWindow::tabOrderVisitsCheckedRadioButtonsOnly_data()
     QTest::addColumn<QString>("checkBeforeStart");
     QTest::addColumn<QStringList>("visited");
     const QStringList common = {"Edit2", "Edit3", "Button1", "Edit7", "Memo1", "Button2", "CheckBox2"};
-    QTest::newRow("defaults") << "" << common + QStringList{"RadioButton1", "RadioButton4", "RadioButton7", "Edit1"};
+    // The chart comes last, after every control before it.
+    QTest::newRow("defaults") << ""
+                              << common
+            + QStringList{"RadioButton1", "RadioButton4", "RadioButton7", "Image1", "Edit1"};
     QTest::newRow("other choices") << "RadioButton3,RadioButton5,RadioButton6"
-                                   << common + QStringList{"RadioButton3", "RadioButton5", "RadioButton6", "Edit1"};
+                                   << common
+            + QStringList{"RadioButton3", "RadioButton5", "RadioButton6", "Image1", "Edit1"};
 }
 
 void TestWindow::tabOrderVisitsCheckedRadioButtonsOnly()

@@ -1,0 +1,152 @@
+#include "ChartMenu.h"
+
+#include "Unit1.h"
+#include "gui/BalanceTableDialog.h"
+#include "gui/SaveFile.h"
+#include "gui/TImage.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QIODevice>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QTableView>
+
+ChartMenu::ChartMenu(TForm1* form) : QObject(form->Image1), form_(form), image_(form->Image1)
+{
+    setObjectName(QStringLiteral("ChartMenu"));
+    // Created first, the chart heads the window's focus chain, which is a
+    // ring: Tab reaches it after the last control and goes on to the first
+    // box, so the order of Tab before it stays as it was. Only where the
+    // focus starts must be said, or it would start on the chart.
+    image_->setFocusPolicy(Qt::StrongFocus);
+    form->Edit1->setFocus(Qt::OtherFocusReason);
+    menu_ = new QMenu(image_);
+    tableAction_ = menu_->addAction(QStringLiteral("&Tabulka zůstatků…"), this, &ChartMenu::ShowTable);
+    copyResultAction_ = menu_->addAction(QStringLiteral("&Kopírovat výsledek"), this, &ChartMenu::CopyResult);
+    saveChartAction_ = menu_->addAction(QStringLiteral("&Uložit graf jako obrázek…"), this, &ChartMenu::SaveChart);
+    UpdateActions();
+    connect(menu_, &QMenu::aboutToShow, this, &ChartMenu::UpdateActions);
+    image_->installEventFilter(this);
+}
+
+ChartMenu* ChartMenu::Of(const TForm1* form)
+{
+    return form->Image1->findChild<ChartMenu*>(QStringLiteral("ChartMenu"), Qt::FindDirectChildrenOnly);
+}
+
+BalanceTableDialog* ChartMenu::Dialog() const
+{
+    return dialog_;
+}
+
+void ChartMenu::SetTable(BalanceTable table)
+{
+    if (table.IsEmpty())
+        return;
+    table_ = std::make_shared<BalanceTable>(std::move(table));
+    if (dialog_)
+        dialog_->SetTable(table_);
+    UpdateActions();
+}
+
+void ChartMenu::UpdateActions()
+{
+    tableAction_->setEnabled(table_ != nullptr);
+    copyResultAction_->setEnabled(!form_->Edit7->text().isEmpty());
+    saveChartAction_->setEnabled(image_->HasPicture());
+}
+
+void ChartMenu::Popup(const QPoint& global)
+{
+    UpdateActions();
+    menu_->popup(global);
+    // A reader hears the first item that can be chosen.
+    for (QAction* action : menu_->actions()) {
+        if (action->isEnabled()) {
+            menu_->setActiveAction(action);
+            break;
+        }
+    }
+}
+
+bool ChartMenu::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != image_)
+        return false;
+    // The keyboard opens the menu at the chart's top left corner, clear of
+    // the hint that the pointer may have brought up.
+    const QPoint atChart = image_->mapToGlobal(QPoint(image_->width() / 4, image_->height() / 4));
+    if (event->type() == QEvent::ContextMenu) {
+        auto* menuEvent = static_cast<QContextMenuEvent*>(event);
+        Popup(menuEvent->reason() == QContextMenuEvent::Mouse ? menuEvent->globalPos() : atChart);
+        return true;
+    }
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Menu || (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier)) {
+            Popup(atChart);
+            return true;
+        }
+    }
+    return false;
+}
+
+void ChartMenu::ShowTable()
+{
+    if (!table_)
+        return;
+    if (!dialog_) {
+        dialog_ = new BalanceTableDialog(form_);
+        dialog_->SetTable(table_);
+    }
+    dialog_->show();
+    dialog_->raise();
+    dialog_->activateWindow();
+    dialog_->View()->setFocus();
+}
+
+void ChartMenu::CopyResult()
+{
+    if (!form_->Edit7->text().isEmpty())
+        QGuiApplication::clipboard()->setText(form_->Edit7->text());
+}
+
+void ChartMenu::SaveChart()
+{
+    if (!image_->HasPicture())
+        return;
+    const QString path = ChooseFileToSave(form_, QStringLiteral("Uložit graf jako obrázek"), QStringLiteral("graf.png"),
+                                          QStringLiteral("Obrázky PNG (*.png)"), QStringLiteral("png"));
+    if (!path.isEmpty())
+        SaveChartTo(path);
+}
+
+bool ChartMenu::SaveChartTo(const QString& path)
+{
+    // A copy: the picture must not change under the writer.
+    const QImage picture = image_->Picture();
+    return SaveAtomically(form_, path,
+                          [&](QIODevice& file) { return picture.save(&file, "PNG") ? Written::All : Written::Failed; })
+        == SaveOutcome::Saved;
+}
+
+BalanceTable BalanceTableOfPress(const FormatSettings& settings)
+{
+    using Mode = BalanceTable::Mode;
+    const bool yearlyCrediting = Form1->RadioButton4->Checked();
+    const std::int64_t steps = yearlyCrediting ? PeriodMonths / 12 : PeriodMonths;
+    // The blocks of the calculation in its order; with one button of the
+    // group checked, the first checked is the one that runs.
+    if (Form1->RadioButton1->Checked())
+        return BalanceTable(yearlyCrediting ? Mode::OnceYearlyCrediting : Mode::OnceMonthlyCrediting, Balance, 0,
+                            RatePercent, steps, settings);
+    if (Form1->RadioButton2->Checked())
+        return BalanceTable(yearlyCrediting ? Mode::DepositYearlyCrediting : Mode::DepositMonthlyCrediting, 0, Balance,
+                            RatePercent, steps, settings);
+    if (Form1->RadioButton3->Checked())
+        return BalanceTable(yearlyCrediting ? Mode::TwelveDepositsYearlyCrediting : Mode::DepositMonthlyCrediting, 0,
+                            Balance, RatePercent, steps, settings);
+    return {};
+}

@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Runs the program on the current display and drives its chart menu and table
+# of balances over the accessibility bus; run under xvfb-run and
+# with-reader-bus.sh:
+#   balance-table-atspi.sh PROGRAM DATA_DIR
+set -euo pipefail
+program=$(realpath "$1")
+data=$(realpath "$2")
+here=$(dirname "$(realpath "$0")")
+(cd "$data" && exec "$program") &
+app=$!
+trap 'kill "$app" 2>/dev/null || true; wait "$app" 2>/dev/null || true' EXIT
+"$here/balance-table-atspi.py" "$(basename "$program")"
