@@ -74,28 +74,29 @@ printf 'amd64\narm64\n' >"$admindir/arch"
 # Info files named with the architecture, as dpkg names them today.
 echo 1 >"$admindir/info/format"
 : >"$admindir/status"
+control=$(mktemp -d)
+trap 'rm -rf "$control"' EXIT
 for entry in "${closure[@]}"; do
   read -r name version arch <<<"$entry"
   # apt names a downloaded file after the package, its version with the
   # epoch's colon escaped, and its architecture.
   deb=$apt_dir/debs/${name}_${version//:/%3a}_${arch}.deb
   [ -f "$deb" ] || { echo "apt-get download left no $deb" >&2; exit 1; }
-  [ "$(dpkg-deb -f "$deb" Package)" = "$name" ] && [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] \
+  rm -rf "${control:?}"/*
+  dpkg-deb -e "$deb" "$control"
+  field() { sed -n "s/^$1: //p" "$control/control" | head -n 1; }
+  [ "$(field Package)" = "$name" ] && [ "$(field Version)" = "$version" ] \
     || { echo "$deb is not $name $version" >&2; exit 1; }
-  dpkg-deb -x "$deb" "$sysroot"
   # A database of our own for what dpkg-shlibdeps asks: which package holds
   # a library (paths as they lie in the sysroot) and its symbols or shlibs.
   info=$name
-  [ "$(dpkg-deb -f "$deb" Multi-Arch)" = same ] && info=$name:$arch
-  dpkg-deb -c "$deb" | awk '{print $6}' | sed "s|^\./|$sysroot/|; s|/$||" | grep -v "^$sysroot$" \
-    >"$admindir/info/$info.list"
-  control=$(mktemp -d)
-  dpkg-deb -e "$deb" "$control"
+  [ "$(field Multi-Arch)" = same ] && info=$name:$arch
+  dpkg-deb --fsys-tarfile "$deb" | tar -C "$sysroot" -xvf - \
+    | sed "s|^\./|$sysroot/|; s|/$||" | grep -v "^$sysroot$" >"$admindir/info/$info.list"
   for file in symbols shlibs; do
     [ -f "$control/$file" ] && cp "$control/$file" "$admindir/info/$info.$file"
   done
-  rm -rf "$control"
-  { dpkg-deb -f "$deb" | grep -v '^Status:' | sed '/^Package:/a Status: install ok installed'; echo; } \
+  { grep -v '^Status:' "$control/control" | sed '/^Package:/a Status: install ok installed'; echo; } \
     >>"$admindir/status"
 done
 

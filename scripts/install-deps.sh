@@ -13,13 +13,12 @@ fi
 
 # The build with Qt's development files, the design face that the program
 # builds in (Tahoma's metrics, from fonts-wine), the X11 library the window
-# asks its frame through, the credit line's monospaced face, and Qt's
-# Wayland plugin, which the package recommends for Wayland sessions.
+# asks its frame through and the credit line's monospaced face. On a Wayland
+# desktop the program runs through its Xwayland.
 packages=(
   cmake g++ make pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev libxkbcommon-dev libxcb1-dev
   fonts-wine fonts-liberation
-  qt6-wayland
 )
 if $tests; then
   # A private X server, the fontconfig default face the window tests meet,
@@ -38,10 +37,11 @@ if $tests; then
     dbus-daemon at-spi2-core gir1.2-atspi-2.0 python3-gi
     dpkg-dev file lintian desktop-file-utils appstream
   )
-  # The compositors of GNOME (mutter) and weston with their Xwayland, and the
-  # session bus mutter wants.
+  # The compositors of GNOME (mutter) and weston with their Xwayland, the
+  # session bus mutter wants, and Qt's Wayland plugin, which the package
+  # recommends.
   packages+=(
-    mutter weston xwayland dbus-daemon
+    mutter weston xwayland dbus-daemon qt6-wayland
   )
   # A screen reader as a blind user runs it: Orca, speaking through
   # speech-dispatcher and espeak-ng, over the accessibility bus of a session
