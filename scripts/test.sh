@@ -15,7 +15,14 @@ export CTEST_PARALLEL_LEVEL=${CTEST_PARALLEL_LEVEL:-$(nproc)}
 # presets run alone). Set it higher for a longer hunt.
 export SPORENI_FUZZ_SECONDS=${SPORENI_FUZZ_SECONDS:-30}
 
+started=$SECONDS
 timings=()
+print_times() {
+  local total=$((SECONDS - started))
+  echo "== stage times"
+  printf '%s\n' "${timings[@]}"
+  printf '%-14s %3dm%02ds\n' total $((total / 60)) $((total % 60))
+}
 # stage NAME COMMAND [ARGS...]
 stage() {
   local name=$1 start=$SECONDS status=0
@@ -25,6 +32,7 @@ stage() {
   local took=$((SECONDS - start))
   timings+=("$(printf '%-14s %3dm%02ds' "$name" $((took / 60)) $((took % 60)))")
   if [ "$status" -ne 0 ]; then
+    print_times
     echo "== $name FAILED after $((took / 60))m$((took % 60))s" >&2
     exit "$status"
   fi
@@ -45,7 +53,6 @@ check_layout() {
   echo "layout: every C++ file matches .clang-format"
 }
 
-started=$SECONDS
 # What the tests need besides what running needs.
 stage dependencies scripts/install-deps.sh --tests
 stage layout check_layout
@@ -62,8 +69,6 @@ stage fuzz cmake --workflow --preset fuzz
 # runs), then the arm64 workflow preset and the arm64 package.
 stage arm64-sysroot scripts/arm64-sysroot.sh
 stage arm64 scripts/build-arm64.sh
+# A further stage is one more line here: stage NAME COMMAND [ARGS...]
 
-total=$((SECONDS - started))
-echo "== stage times"
-printf '%s\n' "${timings[@]}"
-printf '%-14s %3dm%02ds\n' total $((total / 60)) $((total % 60))
+print_times
