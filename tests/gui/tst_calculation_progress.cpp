@@ -97,7 +97,13 @@ void TestCalculationProgress::shortRunServesNothing()
     WindowFixture window;
     bool served = false;
     QTimer::singleShot(0, [&] { served = true; });
+    // Short is shorter than the first serving: a whole second here, so that
+    // a busy machine or a sanitizer cannot stretch these steps past it.
+    CalculationProgress::ServeAfterMs = 1000;
+    CalculationProgress::OpenAfterMs = 1000;
     const Run run = Loop(100000);
+    CalculationProgress::ServeAfterMs = 30;
+    CalculationProgress::OpenAfterMs = 300;
     QCOMPARE(run.steps, std::int64_t(100000));
     QVERIFY(!run.windowShown);
     QVERIFY2(!served, "a short calculation hands no control to the event loop");
