@@ -10,14 +10,13 @@ build=$(realpath "$1")
 shift
 here=$(dirname "$(realpath "$0")")
 
-# The server picks a free display number itself and tells it on a pipe.
-exec {displayfd}<> <(:)
-Xvfb -displayfd "$displayfd" -screen 0 1280x1024x24 -nolisten tcp &
-server=$!
-trap 'kill "$server" 2>/dev/null || true; wait "$server" 2>/dev/null || true' EXIT
-read -r -t 10 number <&"$displayfd"
-display=:$number
+workdir=$(mktemp -d)
+server=
+trap 'if [ -n "$server" ]; then kill "$server" 2>/dev/null || true; wait "$server" 2>/dev/null || true; fi; rm -rf "$workdir"' EXIT
+# shellcheck source=../tests/desktop/virtual-display.sh
+source "$here/../tests/desktop/virtual-display.sh"
+start_virtual_display 1280x1024
 
-export DISPLAY=$display LC_ALL=C.UTF-8 NO_AT_BRIDGE=0
+export LC_ALL=C.UTF-8 NO_AT_BRIDGE=0
 dbus-run-session -- /usr/bin/python3 "$here/wait_for_result.py" \
   "${PROGRAM:-$build/sporeni}" "$build/bench/bench_long_calculation" "$@"

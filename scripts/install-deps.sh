@@ -1,39 +1,58 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the program and the tests need, and
-# any named on the command line, asking apt only when one of them is missing.
+# Installs the Debian packages that building and running the program need,
+# with --tests also those that the test command needs, and any named on the
+# command line; asks apt only when one of them is missing.
+#   install-deps.sh [--tests] [PACKAGE...]
 set -euo pipefail
 
+tests=false
+if [ "${1:-}" = --tests ]; then
+  tests=true
+  shift
+fi
+
+# The build with Qt's development files, the design face that the program
+# builds in (Tahoma's metrics, from fonts-wine), the X11 library the window
+# asks its frame through and the credit line's monospaced face. On a Wayland
+# desktop the program runs through its Xwayland.
 packages=(
   cmake g++ make pkg-config
-  qt6-base-dev qt6-base-dev-tools libgl-dev libxkbcommon-dev
-  xvfb xauth
-  fonts-liberation fonts-dejavu-core fonts-wine
-  clang libclang-rt-14-dev
-  libbenchmark-dev
-  clang-format-19
+  qt6-base-dev qt6-base-dev-tools libgl-dev libxkbcommon-dev libxcb1-dev
+  fonts-wine fonts-liberation
 )
-# A real window manager and the tools that drive it (controls found by name
-# over the accessibility bus), the X11 library the window
-# asks its frame through, and what builds and checks the Debian package.
-packages+=(
-  openbox xdotool x11-utils wmctrl xclip libxcb1-dev
-  dbus-daemon at-spi2-core gir1.2-atspi-2.0 python3-gi
-  dpkg-dev file lintian desktop-file-utils appstream
-)
-# The compositors of GNOME (mutter), weston and KDE Plasma (kwin, on X11 and
-# on Wayland, with its own Breeze frame) with their Xwayland, the session bus
-# mutter and kwin want, and
-# Qt's Wayland plugin, which the package recommends.
-packages+=(
-  mutter weston xwayland dbus-daemon qt6-wayland kwin-x11 kwin-wayland kwin-style-breeze
-)
-# A screen reader as a blind user runs it: Orca, speaking through
-# speech-dispatcher and espeak-ng, over the accessibility bus of a session bus.
-packages+=(
-  orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng at-spi2-core dbus python3-pyatspi
-  libglib2.0-bin dconf-gsettings-backend gsettings-desktop-schemas
-)
-# Whatever else the caller names (scripts/screenshot.sh does).
+if $tests; then
+  # A private X server, the fontconfig default face the window tests meet,
+  # the fuzz targets' and the layout check's clang, Google Benchmark.
+  packages+=(
+    xvfb fonts-dejavu-core
+    clang libclang-rt-14-dev
+    libbenchmark-dev
+    clang-format-19
+  )
+  # A real window manager and the tools that drive it (controls found by name
+  # over the accessibility bus), and what builds and checks the Debian
+  # package.
+  packages+=(
+    openbox xdotool x11-utils wmctrl xclip
+    dbus-daemon at-spi2-core gir1.2-atspi-2.0 python3-gi
+    dpkg-dev file lintian desktop-file-utils appstream
+  )
+  # The compositors of GNOME (mutter), weston and KDE Plasma (kwin, on X11
+  # and on Wayland, with its own Breeze frame) with their Xwayland, the
+  # session bus mutter and kwin want, and Qt's Wayland plugin, which the
+  # package recommends.
+  packages+=(
+    mutter weston xwayland dbus-daemon qt6-wayland kwin-x11 kwin-wayland kwin-style-breeze
+  )
+  # A screen reader as a blind user runs it: Orca, speaking through
+  # speech-dispatcher and espeak-ng, over the accessibility bus of a session
+  # bus.
+  packages+=(
+    orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng at-spi2-core dbus python3-pyatspi
+    libglib2.0-bin dconf-gsettings-backend gsettings-desktop-schemas
+  )
+fi
+# Whatever else the caller names (scripts/screenshot.sh, the arm64 build).
 packages+=("$@")
 
 missing=()
@@ -50,4 +69,5 @@ if [ "$(id -u)" -ne 0 ]; then
   as_root=(sudo)
 fi
 "${as_root[@]}" apt-get update -qq
-DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq --no-install-recommends \
+  -o DPkg::Lock::Timeout=900 "${missing[@]}"

@@ -5,13 +5,13 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/build-release.sh xdotool imagemagick
+scripts/build-release.sh xvfb xdotool imagemagick dbus-daemon at-spi2-core gir1.2-atspi-2.0 python3-gi
 
 out=$PWD/docs/screenshot.png
 cd build-release
 # Controls are found by their accessible names, as an assistive tool finds them.
 export FIND_CONTROL=$OLDPWD/tests/desktop/accessible-control.py
-dbus-run-session -- xvfb-run -a -s "-screen 0 800x600x24" bash -c '
+dbus-run-session -- "$OLDPWD/tests/desktop/with-xvfb.sh" --size 800x600 bash -c '
   set -e
   QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 ./sporeni & program=$!
   xdotool search --sync --name "Výpočet úrokování" >/dev/null

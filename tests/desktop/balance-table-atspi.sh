@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs the program on the current display and drives its chart menu and table
-# of balances over the accessibility bus; run under xvfb-run and
+# of balances over the accessibility bus; run under with-xvfb.sh and
 # with-reader-bus.sh:
 #   balance-table-atspi.sh PROGRAM DATA_DIR
 set -euo pipefail

@@ -1,35 +1,27 @@
-# Sourced by the desktop test wrappers: starts a virtual X display of the
-# given size on a number of its own and exports DISPLAY. Sets `server` to
-# the server's process id, which the caller stops; uses "$workdir" for logs.
+# Sourced wherever a private X server is wanted (tests, benchmarks, scripts):
+# starts Xvfb on a display number of its own and exports DISPLAY. Sets
+# `server` to the server's process id, which the caller stops; uses
+# "$workdir" for the server's log.
 #   start_virtual_display WIDTHxHEIGHT
+#
+# The server picks the first free display number itself and writes it on a
+# pipe once it listens (-displayfd): no number is guessed, so servers started
+# at the same time, by this project or anyone else, never race for one.
 
 start_virtual_display() {
-  local size=$1 candidate
-  # A display number of our own: Xvfb's own choice of the first free one races
-  # when two of these start at once, and a server left over from an earlier run
-  # may still hold a number whose lock file is gone. The server is ours once its
-  # lock file names it.
-  server=
-  for _ in $(seq 50); do
-    candidate=$((200 + RANDOM % 600))
-    [ -e "/tmp/.X$candidate-lock" ] || [ -e "/tmp/.X11-unix/X$candidate" ] && continue
-    Xvfb ":$candidate" -screen 0 "${size}x24" -nolisten tcp >"$workdir/xvfb.log" 2>&1 &
-    server=$!
-    for _ in $(seq 200); do
-      kill -0 "$server" 2>/dev/null || break
-      xdpyinfo -display ":$candidate" >/dev/null 2>&1 && break
-      sleep 0.05
-    done
-    if kill -0 "$server" 2>/dev/null && [ "$(tr -d ' \n' <"/tmp/.X$candidate-lock" 2>/dev/null)" = "$server" ] \
-       && xdpyinfo -display ":$candidate" >/dev/null 2>&1; then
-      export DISPLAY=":$candidate"
-      return 0
-    fi
+  local size=$1 number= displayfd
+  exec {displayfd}<> <(:)
+  Xvfb -displayfd "$displayfd" -screen 0 "${size}x24" -nolisten tcp >"$workdir/xvfb.log" 2>&1 &
+  server=$!
+  read -r -t 30 number <&"$displayfd" || true
+  exec {displayfd}>&-
+  if [ -z "$number" ] || ! kill -0 "$server" 2>/dev/null; then
+    cat "$workdir/xvfb.log" >&2
+    echo "no virtual X display could be started" >&2
     kill "$server" 2>/dev/null || true
     wait "$server" 2>/dev/null || true
     server=
-  done
-  cat "$workdir/xvfb.log" >&2
-  echo "no virtual X display could be started" >&2
-  return 1
+    return 1
+  fi
+  export DISPLAY=":$number"
 }

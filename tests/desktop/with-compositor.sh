@@ -19,12 +19,12 @@ skip() { echo "SKIP: $*"; exit 77; }
 
 case $compositor in
   mutter) command -v mutter >/dev/null && command -v dbus-run-session >/dev/null \
-            || skip "mutter or dbus-run-session is not installed (scripts/install-deps.sh installs them)" ;;
+            || skip "mutter or dbus-run-session is not installed (scripts/install-deps.sh --tests installs them)" ;;
   weston) command -v weston >/dev/null && command -v weston-screenshooter >/dev/null \
-            || skip "weston is not installed (scripts/install-deps.sh installs it)" ;;
+            || skip "weston is not installed (scripts/install-deps.sh --tests installs it)" ;;
   kwin_x11|kwin_wayland)
           command -v "$compositor" >/dev/null && command -v dbus-run-session >/dev/null \
-            || skip "$compositor or dbus-run-session is not installed (scripts/install-deps.sh installs them)" ;;
+            || skip "$compositor or dbus-run-session is not installed (scripts/install-deps.sh --tests installs them)" ;;
   *) echo "unknown compositor $compositor" >&2; exit 2 ;;
 esac
 if [ "$platform" = wayland ]; then

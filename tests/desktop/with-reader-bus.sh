@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs a command on a session bus of its own whose accessibility bus reports a
 # screen reader, so that Qt's bridge to it comes up as it does for a blind
-# user; run on an X display (xvfb-run):
+# user; run on an X display (with-xvfb.sh):
 #   with-reader-bus.sh COMMAND [ARGS...]
 set -euo pipefail
 if [ -z "${SPORENI_READER_BUS:-}" ]; then

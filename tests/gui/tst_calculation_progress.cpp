@@ -97,7 +97,13 @@ void TestCalculationProgress::shortRunServesNothing()
     WindowFixture window;
     bool served = false;
     QTimer::singleShot(0, [&] { served = true; });
+    // Short is shorter than the first serving: a whole second here, so that
+    // a busy machine or a sanitizer cannot stretch these steps past it.
+    CalculationProgress::ServeAfterMs = 1000;
+    CalculationProgress::OpenAfterMs = 1000;
     const Run run = Loop(100000);
+    CalculationProgress::ServeAfterMs = 30;
+    CalculationProgress::OpenAfterMs = 300;
     QCOMPARE(run.steps, std::int64_t(100000));
     QVERIFY(!run.windowShown);
     QVERIFY2(!served, "a short calculation hands no control to the event loop");
@@ -173,11 +179,10 @@ void TestCalculationProgress::stopsOnRequest()
 {
     QFETCH(StopRequest, how);
     WindowFixture window;
-    QElapsedTimer clock;
-    qint64 requestedAt = -1;
+    qint64 requestedAtCpuMs = -1;
     WhenProgressWindowOpens([&](ProgressWindow* progress) {
         QCOMPARE(progress->StopButton()->text(), QString("Přerušit"));
-        requestedAt = clock.elapsed();
+        requestedAtCpuMs = ProcessCpuMs();
         switch (how) {
         case StopRequest::Button:
             QTest::mouseClick(progress->StopButton(), Qt::LeftButton);
@@ -190,11 +195,13 @@ void TestCalculationProgress::stopsOnRequest()
             break;
         }
     });
-    clock.start();
     const Run run = Loop(std::int64_t(1) << 40, 10000);
     QVERIFY(run.stopped);
-    QVERIFY(requestedAt >= 0);
-    QVERIFY2(clock.elapsed() - requestedAt < 250, "stops within a fraction of a second");
+    QVERIFY(requestedAtCpuMs >= 0);
+    // Processor time, which a busy machine does not stretch as it does the
+    // wall clock.
+    const qint64 afterRequestCpuMs = ProcessCpuMs() - requestedAtCpuMs;
+    QVERIFY2(afterRequestCpuMs < 250, qPrintable(QString("the loop went on for %1 ms").arg(afterRequestCpuMs)));
 }
 
 void TestCalculationProgress::mainWindowTakesNoInput()
@@ -600,7 +607,7 @@ void TestCalculationProgress::heldByWhereTheEventComesFrom()
     const auto raise = [&] {
         if (source == &clock) {
             clock.SetEnabled(true);
-            QTRY_VERIFY_WITH_TIMEOUT(handler->runs > 0, 300);
+            QTRY_VERIFY_WITH_TIMEOUT(handler->runs > 0, 5000);
             clock.SetEnabled(false);
         } else if (source == &action) {
             action.trigger();

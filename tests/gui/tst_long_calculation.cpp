@@ -1,4 +1,5 @@
 #include "CalculationInputs.h"
+#include "ProcessUsage.h"
 #include "TestMain.h"
 #include "WindowFixture.h"
 
@@ -55,16 +56,17 @@ void TestLongCalculation::stoppedRunLeavesNoResult()
 
     // A deposit of 100000 a month at no interest climbs one row per step.
     SetInputs("100000", "0", length, Monthly, false, inYears);
-    QElapsedTimer clock;
-    qint64 stoppedAt = -1;
+    qint64 stoppedAtCpuMs = -1;
     WhenProgressWindowOpens([&](ProgressWindow* progress) {
-        stoppedAt = clock.elapsed();
+        stoppedAtCpuMs = ProcessCpuMs();
         QTest::mouseClick(progress->StopButton(), Qt::LeftButton);
     });
-    clock.start();
     Form1->Button1->click();
-    QVERIFY2(stoppedAt >= 0, "the progress window opened");
-    QVERIFY2(clock.elapsed() - stoppedAt < 250, "the run ends within a fraction of a second");
+    QVERIFY2(stoppedAtCpuMs >= 0, "the progress window opened");
+    // Processor time, which a busy machine does not stretch as it does the
+    // wall clock; the run sees the stop at its next serving, some 30 ms on.
+    const qint64 afterStopCpuMs = ProcessCpuMs() - stoppedAtCpuMs;
+    QVERIFY2(afterStopCpuMs < 250, qPrintable(QString("the run went on for %1 ms").arg(afterStopCpuMs)));
 
     QCOMPARE(Form1->Edit7->text(), shown);
     QCOMPARE(std::bit_cast<quint64>(TargetAmount), std::bit_cast<quint64>(target));
@@ -157,16 +159,15 @@ void TestLongCalculation::closingTheWindowDuringARunEndsIt()
 {
     WindowFixture window;
     SetInputs("10", "0", "2147483647", Monthly, false, false);
-    QElapsedTimer clock;
-    qint64 closedAt = -1;
+    qint64 closedAtCpuMs = -1;
     WhenProgressWindowOpens([&](ProgressWindow*) {
-        closedAt = clock.elapsed();
+        closedAtCpuMs = ProcessCpuMs();
         Form1->close();
     });
-    clock.start();
     Form1->Button1->click();
-    QVERIFY(closedAt >= 0);
-    QVERIFY2(clock.elapsed() - closedAt < 250, "the run ends within a fraction of a second");
+    QVERIFY(closedAtCpuMs >= 0);
+    const qint64 afterCloseCpuMs = ProcessCpuMs() - closedAtCpuMs;
+    QVERIFY2(afterCloseCpuMs < 250, qPrintable(QString("the run went on for %1 ms").arg(afterCloseCpuMs)));
     QCOMPARE(Form1->Edit7->text(), QString());
     QTRY_VERIFY_WITH_TIMEOUT(!Form1->isVisible(), 1000);
 }

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// What the process was given to show a window on: the values of DISPLAY,
+// WAYLAND_DISPLAY and QT_QPA_PLATFORM, empty where unset.
+struct DisplayEnvironment {
+    std::string x11Display;
+    std::string waylandDisplay;
+    std::string platform;
+};
+
+DisplayEnvironment DisplayEnvironmentOfProcess();
+
+// Whether Qt has anything to open a window on. A platform named outright that
+// needs no display server (offscreen, vnc, eglfs...) has; X11 and Wayland
+// need their display.
+bool HasDisplay(const DisplayEnvironment& environment);
+
+// The answer to the command line, given before any window system is touched:
+// either start the window, or print and exit with `exitCode`.
+struct StartAnswer {
+    bool startWindow = false;
+    int exitCode = 0;
+    std::string standardOutput;
+    std::string standardError;
+};
+
+// `arguments` without the program's own name.
+StartAnswer AnswerCommandLine(const std::vector<std::string_view>& arguments, const DisplayEnvironment& environment,
+                              std::string_view version);
