@@ -34,8 +34,7 @@ struct InsertedLines {
 // Besides the line breaks of the text, Qt's own separators of paragraphs.
 std::size_t ParagraphBreakLength(std::u16string_view text, std::size_t at)
 {
-    const char16_t c = text[at];
-    if (c == QChar::ParagraphSeparator || c == 0xFDD0 || c == 0xFDD1)
+    if (IsParagraphSeparator(text[at]))
         return 1;
     return LineBreakLength(text, at);
 }
