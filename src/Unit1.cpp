@@ -1,6 +1,7 @@
 #include "Unit1.h"
 
 #include "CalculationProgress.h"
+#include "StaleResultNote.h"
 #include "core/FloatToStr.h"
 #include "core/RoundToInt64.h"
 #include "core/SavingsLength.h"
@@ -234,6 +235,8 @@ namespace {
 void AnnounceStop()
 {
     const QString kept = Form1->Edit7->text();
+    if (!kept.isEmpty())
+        StaleResultNote::Show(Form1);
     Announcer::Say(Form1,
                    kept.isEmpty() ? QStringLiteral("Výpočet přerušen.")
                                   : QStringLiteral("Výpočet přerušen. ") + Form1->Label5->text() + u' ' + kept
@@ -303,6 +306,7 @@ void TForm1::Button1Click(QObject*)
     }
 
     Form1->Edit7->setText(ToQString(FloatToStr(TargetAmount, settings)));
+    StaleResultNote::Hide(Form1);
     // The focus stays on "Výpočet", so a reader would not hear the result.
     Announcer::Say(Form1, Form1->Label5->text() + u' ' + Form1->Edit7->text());
 }
