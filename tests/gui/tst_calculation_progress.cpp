@@ -23,6 +23,7 @@
 #include <cmath>
 #include <ctime>
 #include <functional>
+#include <optional>
 
 // How the user asks a running calculation to stop.
 enum class StopRequest { Button, Escape, Close };
@@ -36,6 +37,7 @@ private slots:
     void initTestCase();
     void shortRunServesNothing();
     void servesBeforeTheWindowOpens();
+    void inputBeforeTheWindowIsDeliveredAfterTheRun();
     void longRunOpensWindowAndKeepsTimersGoing();
     void stopsOnRequest_data();
     void stopsOnRequest();
@@ -106,7 +108,7 @@ void TestCalculationProgress::shortRunServesNothing()
 }
 
 // A run too short for the progress window keeps the window answering all
-// the same, and holds the user's input meanwhile.
+// the same, and keeps the user's input for after it.
 void TestCalculationProgress::servesBeforeTheWindowOpens()
 {
     WindowFixture window;
@@ -121,6 +123,48 @@ void TestCalculationProgress::servesBeforeTheWindowOpens()
     QVERIFY(!run.windowShown);
     QVERIFY(!OpenProgressWindow());
     QCOMPARE(Form1->Edit1->text(), before);
+    QTRY_COMPARE(Form1->Edit1->text(), before + "5");
+}
+
+// What a user clicks and types while a calculation runs, before its progress
+// window shows, reaches the window once the run is over, in the order given,
+// through the main window as the platform hands it in: a click into "Vklad",
+// two digits, then a click on "Výpočet", which runs a second calculation
+// after the first with the digits in the deposit. Meanwhile the pointer
+// shows that the program is busy.
+void TestCalculationProgress::inputBeforeTheWindowIsDeliveredAfterTheRun()
+{
+    WindowFixture window;
+    QVERIFY(QTest::qWaitForWindowExposed(Form1));
+    QWindow* platformWindow = Form1->windowHandle();
+    CalculationProgress::OpenAfterMs = 1000000;
+    // Monthly deposits at no interest: the result counts the steps.
+    SetInputs("1", "0", "20000000", Monthly, false, false);
+    const auto centreOf = [](QWidget* control) { return control->mapTo(Form1, control->rect().center()); };
+    QString depositDuringRun;
+    std::optional<Qt::CursorShape> pointer;
+    bool given = false;
+    QTimer::singleShot(2 * CalculationProgress::ServeAfterMs, [&] {
+        pointer = QGuiApplication::overrideCursor() ? std::optional(QGuiApplication::overrideCursor()->shape())
+                                                    : std::nullopt;
+        QTest::mouseClick(platformWindow, Qt::LeftButton, Qt::NoModifier, centreOf(Form1->Edit1));
+        QTest::keyClick(platformWindow, Qt::Key_7);
+        QTest::keyClick(platformWindow, Qt::Key_7);
+        QTest::mouseClick(platformWindow, Qt::LeftButton, Qt::NoModifier, centreOf(Form1->Button1));
+        depositDuringRun = Form1->Edit1->text();
+        given = true;
+    });
+    Form1->Button1->click();
+    CalculationProgress::OpenAfterMs = 300;
+    QVERIFY2(given, "the run served events");
+    QCOMPARE(pointer, std::optional(Qt::BusyCursor));
+    QCOMPARE(depositDuringRun, QString("1"));
+    QCOMPARE(Form1->Edit7->text(), QString("20000000"));
+    QVERIFY(!QGuiApplication::overrideCursor());
+
+    QTRY_COMPARE(Form1->Edit7->text(), QString("3540000000"));
+    QCOMPARE(Form1->Edit1->text(), QString("177"));
+    QVERIFY(!OpenProgressWindow());
 }
 
 void TestCalculationProgress::longRunOpensWindowAndKeepsTimersGoing()
