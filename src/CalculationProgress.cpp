@@ -275,8 +275,12 @@ void CalculationProgress::HoldMainWindowControls()
         takeBacks_.push_back(connect(
             document, &QTextDocument::contentsChanged, document,
             [document, steps = document->availableUndoSteps()] {
+                if (document->availableUndoSteps() <= steps)
+                    return;
                 while (document->availableUndoSteps() > steps)
                     document->undo();
+                // What was taken back must not come back with redo.
+                document->clearUndoRedoStacks(QTextDocument::RedoStack);
             },
             Qt::QueuedConnection));
     }
