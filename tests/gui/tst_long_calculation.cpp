@@ -1,4 +1,5 @@
 #include "CalculationInputs.h"
+#include "ProcessUsage.h"
 #include "TestMain.h"
 #include "WindowFixture.h"
 
@@ -12,6 +13,7 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include <algorithm>
 #include <bit>
 #include <functional>
 #include <utility>
@@ -32,6 +34,7 @@ private slots:
     void noSecondCalculationDuringARun();
     void closingTheWindowDuringARunEndsIt();
     void resultKeepsTheSeparatorOfThePress();
+    void runNearTheChartScalesEdgeCostsAsMuchAsOneInside();
 };
 
 void TestLongCalculation::cleanup()
@@ -304,6 +307,35 @@ void TestLongCalculation::resultKeepsTheSeparatorOfThePress()
     QVERIFY(announced);
     QCOMPARE(separatorAfter, QChar(','));
     QVERIFY2(shown.contains('.') && !shown.contains(','), qPrintable(shown));
+}
+
+// A balance that stays between 9.2E23 and the chart scale's edge (about
+// 9.2234E23) is tested at every step, and that test must cost next to
+// nothing: the same run just inside 9.2E23, which needs no test at all,
+// sets the pace. Processor time, the least of three runs each.
+void TestLongCalculation::runNearTheChartScalesEdgeCostsAsMuchAsOneInside()
+{
+    WindowFixture window;
+    ErrorBoxWatcher boxes;
+    const auto cost = [](const QString& deposit) {
+        // At no interest the once mode keeps the deposit as the balance.
+        SetInputs(deposit, "0", "20000000", Once, false, false);
+        qint64 least = -1;
+        for (int run = 0; run < 3; ++run) {
+            const qint64 start = ProcessCpuMs();
+            Form1->Button1->click();
+            const qint64 spent = ProcessCpuMs() - start;
+            least = least < 0 ? spent : std::min(least, spent);
+        }
+        return least;
+    };
+    const qint64 inside = cost("9.1E23");
+    QCOMPARE(Form1->Edit7->text(), QString("9.1E23"));
+    const qint64 nearEdge = cost("9.223E23");
+    QCOMPARE(Form1->Edit7->text(), QString("9.223E23"));
+    QVERIFY(boxes.Boxes().isEmpty());
+    qInfo("20000000 steps: %lld ms of processor time just inside 9.2E23, %lld ms near the edge", inside, nearEdge);
+    QVERIFY2(nearEdge < 2 * inside + 50, qPrintable(QString("%1 ms against %2 ms").arg(nearEdge).arg(inside)));
 }
 
 SPORENI_TEST_MAIN(TestLongCalculation)
