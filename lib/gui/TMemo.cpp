@@ -286,6 +286,20 @@ void TMemo::OnContentsChange(int position, int /*removed*/, int added)
     QApplication::beep();
 }
 
+QMimeData* TMemo::createMimeDataFromSelection() const
+{
+    // Plain text, as the panel holds: Qt's own data would also offer the
+    // selection as HTML and as a document, and builds both for whoever asks
+    // which formats there are (a clipboard manager asks at once), seconds of
+    // work for a panel at its bounds. Paragraphs end in LF, as Qt's plain
+    // text has them; no-break spaces stay.
+    auto* data = new QMimeData;
+    QString text = textCursor().selectedText();
+    text.replace(QChar::ParagraphSeparator, u'\n');
+    data->setText(text);
+    return data;
+}
+
 bool TMemo::canInsertFromMimeData(const QMimeData* source) const
 {
     return source && source->hasText();
