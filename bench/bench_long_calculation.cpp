@@ -4,6 +4,7 @@
 #include "Unit1.h"
 #include "core/Extended.h"
 #include "core/SavingsLength.h"
+#include "core/StrToFloat.h"
 #include "gui/TApplication.h"
 
 #include <QElapsedTimer>
@@ -21,7 +22,10 @@
 // chart, the overflow test, the progress window that opens after a while and
 // the events it serves) against a bare loop of the same arithmetic, the two
 // runs alternating, the median of each:
-//   QT_QPA_PLATFORM=offscreen build/bench/bench_long_calculation [steps] [runs]
+//   QT_QPA_PLATFORM=offscreen build/bench/bench_long_calculation [steps] [runs] [--near-edge]
+// --near-edge runs the one-time deposit modes with a balance that stays
+// between 9.2E23 and the chart scale's edge (about 9.2234E23), where every
+// step is tested against the edge; the deposit modes cannot start there.
 // With yearly crediting a step is a year, and the length is as many years as
 // the steps asked for, as far as a length in years can go.
 //
@@ -128,10 +132,21 @@ const std::array<Mode, 6> Modes{{
 
 // A deposit of 10 at 1E-7 % keeps every balance of such a run far from any
 // error, and every operation has operands as real as any.
-const char* const DepositText = "10";
-constexpr double DepositValue = 10;
-const char* const RateText = "1E-7";
-constexpr double RateValue = 1e-7;
+const char* DepositText = "10";
+double DepositValue = 10;
+const char* RateText = "1E-7";
+double RateValue = 1e-7;
+
+// Near the edge: a balance that falls by a part in 10^14 a year stays above
+// 9.2E23 for the longest run. The values as the program reads the texts, for
+// the bare loops to start where the window does.
+void NearEdge(const FormatSettings& settings)
+{
+    DepositText = "9.2233E23";
+    DepositValue = StrToFloat(u"9.2233E23", settings);
+    RateText = "-1E-12";
+    RateValue = StrToFloat(u"-1E-12", settings);
+}
 
 // Both clocks: the wall clock is what a user waits, the thread's processor
 // time leaves out the time the thread was not running at all, which on a
@@ -200,10 +215,11 @@ int main(int argc, char* argv[])
 {
     if (argc == 4 && std::strcmp(argv[1], "--bare") == 0)
         return RunBare(argv[2], argv[3]);
+    const bool nearEdge = argc > 3 && std::strcmp(argv[3], "--near-edge") == 0;
     const long steps = argc > 1 ? std::atol(argv[1]) : 300000000;
     const int runs = argc > 2 ? std::atoi(argv[2]) : 5;
     if (steps < 1 || steps > 2147483647 || runs < 1) {
-        std::fprintf(stderr, "usage: bench_long_calculation [steps 1..2147483647] [runs]\n");
+        std::fprintf(stderr, "usage: bench_long_calculation [steps 1..2147483647] [runs] [--near-edge]\n");
         return 2;
     }
     const long years = std::min<long>(steps, MaxSavingsYears);
@@ -212,6 +228,8 @@ int main(int argc, char* argv[])
     int qtArgc = 1;
     TApplication application(qtArgc, argv);
     WindowFixture window;
+    if (nearEdge)
+        NearEdge(application.Settings());
 
     // Read through volatile so that the compiler cannot fold the operands
     // into the bare loops.
@@ -223,6 +241,8 @@ int main(int argc, char* argv[])
     for (int run = 0; run < runs; ++run) {
         for (std::size_t m = 0; m < Modes.size(); ++m) {
             const Mode& mode = Modes[m];
+            if (nearEdge && mode.depositPeriod != Once)
+                continue;
             const long modeSteps = mode.yearlyCrediting ? years : steps;
             SetInputs(DepositText, RateText, QString::number(modeSteps), mode.depositPeriod, mode.yearlyCrediting,
                       mode.yearlyCrediting);
@@ -262,6 +282,8 @@ int main(int argc, char* argv[])
     const auto table = [](const char* title, auto times) {
         std::printf("\n%s\n%-36s %12s %12s %7s\n", title, "mode", "window ms", "bare ms", "ratio");
         for (std::size_t m = 0; m < Modes.size(); ++m) {
+            if (times(m).first.empty())
+                continue;
             const auto [window, bare] = times(m);
             const double w = Median(window);
             const double b = Median(bare);

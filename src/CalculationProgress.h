@@ -17,8 +17,12 @@ class QWidget;
 // Keeps the program alive while a calculation runs for long: once it has run
 // for a few tens of milliseconds, the event loop is served every few
 // milliseconds while no input reaches the main window (repaints, the clock's
-// ticks and accessibility clients are answered), and a little later a
-// progress window opens. A calculation that ends sooner serves no event at
+// ticks and accessibility clients are answered), the pointer shows that the
+// program is busy, and a little later a progress window opens. Input to the
+// main window before that window opens is kept and delivered, in the order it
+// came, once the calculation has ended, as the platform would have delivered
+// it to a program that served nothing; once the window is open, the main
+// window refuses input. A calculation that ends sooner serves no event at
 // all.
 class CalculationProgress : public QObject {
     Q_OBJECT
@@ -64,6 +68,10 @@ private:
     bool Check(std::int64_t stepsDone);
     void Serve();
     void HoldMainWindowControls();
+    // Whether `event`, input on its way to the main window, is kept for
+    // after the run rather than refused.
+    bool Keep(QObject* watched, const QEvent* event);
+    void NoteRelease(const QEvent* event);
 
     QPointer<QWidget> mainWindow_;
     std::int64_t totalSteps_;
@@ -79,4 +87,18 @@ private:
     bool closeRequested_ = false;
     int callsServed_ = 0;
     std::vector<QMetaObject::Connection> takeBacks_;
+    bool busyCursor_ = false;
+    // The input kept for after the run, each with where it was going: the
+    // main window's platform window, which hands keys to whatever has the
+    // focus by then, or a widget that was given an event directly.
+    struct Kept {
+        QPointer<QObject> target;
+        std::unique_ptr<QEvent> event;
+    };
+    std::vector<Kept> kept_;
+    // Keys and mouse buttons whose press was kept and whose release has not
+    // come yet: the release is kept too, wherever it goes, so that no
+    // control is left pressed.
+    std::vector<int> keptKeysDown_;
+    Qt::MouseButtons keptButtonsDown_;
 };

@@ -2,6 +2,7 @@
 
 #include "CalculationProgress.h"
 #include "ChartMenu.h"
+#include "StaleResultNote.h"
 #include "core/BalanceTable.h"
 #include "core/FloatToStr.h"
 #include "core/RoundToInt64.h"
@@ -122,18 +123,18 @@ std::int32_t StepCount(bool yearlyCrediting)
 
 // R = Balance / 100000 fits a signed 64-bit integer for the balances from
 // -2^63 x 100000 (about -9.2234E23) up to, not including, 2^63 x 100000. A
-// step's result this far inside gives such a balance whatever its rounding to
-// double, which moves it by 2^26 at most there; one nearer the edge leaves
-// the decision to PlotBalancePoint itself. The bound is the double nearest
+// stretch whose growth bound keeps every balance below the double nearest
 // 9.2E23, which the loop loads as a double, a quarter of the work of loading
-// an extended constant on every step.
+// an extended constant, needs no test at all.
 constexpr double ChartScaleSurelyInside = 9.2e23;
 
-bool ChartScaleSurelyFits(Extended result)
-{
-    using std::fabs;
-    return fabs(result) < Extended(ChartScaleSurelyInside);
-}
+// A stored balance below this in magnitude gives an R that fits: the double
+// is exactly 2^63 x 100000, and the one below it, 2^27 less, gives an R
+// more than a thousand inside the range. Tested on the stored double, an SSE
+// compare off the x87 chain of the steps, the test costs a step next to
+// nothing; a balance at or beyond it is left to PlotBalancePoint, which
+// decides exactly.
+constexpr double ChartScaleEdge = 3125.0 * 0x1p68;
 
 // The steps of a stretch that cannot come near the chart scale's edge, with
 // nothing else in the loop: the arithmetic alone sets the pace. A function of
@@ -146,6 +147,26 @@ template <class Step>
     for (std::int64_t k = 0; k < count; ++k)
         balance = static_cast<double>(step(balance));
     return balance;
+}
+
+// The steps of a stretch that may come near the chart scale's edge, up to
+// the first whose stored result would leave it to PlotBalancePoint; how many
+// steps it took. A balance beyond the double range fails the test as well
+// (infinity and NaN compare false), and that step is worked out again from
+// the same balance with every test.
+template <class Step>
+[[gnu::noinline]] std::int64_t RunStepsNearScaleEdge(const Step& step, double& balance, std::int64_t count)
+{
+    double b = balance;
+    std::int64_t k = 0;
+    for (; k < count; ++k) {
+        const double next = static_cast<double>(step(b));
+        if (!(std::fabs(next) < ChartScaleEdge)) [[unlikely]]
+            break;
+        b = next;
+    }
+    balance = b;
+    return k;
 }
 
 // The step takes the balance the previous step left; the chart reads Balance
@@ -200,9 +221,9 @@ bool RunSteps(std::int32_t stepCount, Step step, StepGrowth growth)
     // Past the drawn steps, those between two looks at the clock form a
     // stretch. Where the step's growth bound shows that the stretch stays far
     // inside the chart's scale, and so inside the double range, no step of it
-    // can fail and it runs without a test. Otherwise each step's result is
-    // tested against the scale, and the step that comes near its edge is
-    // worked out again from the same balance with every test.
+    // can fail and it runs without a test. Otherwise each step's stored
+    // result is tested against the scale's edge, and the step that reaches
+    // it is worked out again from the same balance with every test.
     while (done < stepCount) {
         bool goOn = true;
         if (done < drawnSteps) {
@@ -213,14 +234,7 @@ bool RunSteps(std::int32_t stepCount, Step step, StepGrowth growth)
             if (MagnitudeBoundAfter(growth, Balance, chunk) < ChartScaleSurelyInside) [[likely]] {
                 Balance = RunStepsInsideScale(step, Balance, chunk);
             } else {
-                double balance = Balance;
-                for (k = 0; k < chunk; ++k) {
-                    const Extended result = step(balance);
-                    if (!ChartScaleSurelyFits(result)) [[unlikely]]
-                        break;
-                    balance = static_cast<double>(result);
-                }
-                Balance = balance;
+                k = RunStepsNearScaleEdge(step, Balance, chunk);
             }
             advancePlotStep(k);
             done += k;
@@ -242,6 +256,8 @@ namespace {
 void AnnounceStop()
 {
     const QString kept = Form1->Edit7->text();
+    if (!kept.isEmpty())
+        StaleResultNote::Show(Form1);
     Announcer::Say(Form1,
                    kept.isEmpty() ? QStringLiteral("Výpočet přerušen.")
                                   : QStringLiteral("Výpočet přerušen. ") + Form1->Label5->text() + u' ' + kept
@@ -313,6 +329,7 @@ void TForm1::Button1Click(QObject*)
 
     Form1->Edit7->setText(ToQString(FloatToStr(TargetAmount, settings)));
     ChartMenu::Of(Form1)->SetTable(std::move(PressBalanceTable));
+    StaleResultNote::Hide(Form1);
     // The focus stays on "Výpočet", so a reader would not hear the result.
     Announcer::Say(Form1, Form1->Label5->text() + u' ' + Form1->Edit7->text());
 }

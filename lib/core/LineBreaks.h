@@ -20,6 +20,15 @@ inline std::size_t LineBreakLength(std::u16string_view text, std::size_t at)
     return 0;
 }
 
+// Besides the line breaks, the characters the panel's document starts a new
+// paragraph at: the paragraph separator and the two noncharacters it keeps
+// for the frames of rich text. Each shows as a line break, and the panel
+// counts it as CR LF wherever it measures its text.
+constexpr bool IsParagraphSeparator(char16_t unit)
+{
+    return unit == 0x2029 || unit == 0xFDD0 || unit == 0xFDD1;
+}
+
 std::size_t CountLineBreaks(std::u16string_view text);
 
 // Whether every line break of `text` is CR LF.

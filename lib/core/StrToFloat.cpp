@@ -1,5 +1,6 @@
 #include "core/StrToFloat.h"
 
+#include "core/ErrorMessage.h"
 #include "core/Exceptions.h"
 #include "core/NumberText.h"
 
@@ -18,7 +19,7 @@ bool IsDigit(char16_t c)
 
 [[noreturn]] void RaiseInvalid(std::u16string_view text)
 {
-    throw EConvertError(u"'" + std::u16string(text) + u"' is not a valid floating point value");
+    throw EConvertError(u"'" + IsolatedUserText(text) + u"' is not a valid floating point value");
 }
 
 // A decimal number as written: value = ±digits × 10^scale, the digits

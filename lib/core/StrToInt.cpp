@@ -1,5 +1,6 @@
 #include "core/StrToInt.h"
 
+#include "core/ErrorMessage.h"
 #include "core/Exceptions.h"
 #include "core/NumberText.h"
 
@@ -20,7 +21,7 @@ int HexDigitValue(char16_t c)
 
 [[noreturn]] void RaiseInvalid(std::u16string_view text)
 {
-    throw EConvertError(u"''" + std::u16string(text) + u"'' is not a valid integer value");
+    throw EConvertError(u"''" + IsolatedUserText(text) + u"'' is not a valid integer value");
 }
 
 } // namespace

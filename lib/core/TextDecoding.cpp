@@ -105,7 +105,13 @@ void TextDecoder::Put(char16_t unit)
     switch (lineBreaks_.Next(unit)) {
     case LineBreakNormaliser::Unit::Text:
         text_.push_back(unit);
-        ++line_;
+        if (IsParagraphSeparator(unit)) {
+            ++separators_;
+            line_ = 0;
+            ++lines_;
+        } else {
+            ++line_;
+        }
         break;
     case LineBreakNormaliser::Unit::Break:
         text_.push_back(u'\r');
@@ -116,7 +122,7 @@ void TextDecoder::Put(char16_t unit)
     case LineBreakNormaliser::Unit::Absorbed:
         return;
     }
-    if (text_.size() > capacity_.total || line_ > capacity_.line || lines_ > capacity_.lines)
+    if (text_.size() + separators_ > capacity_.total || line_ > capacity_.line || lines_ > capacity_.lines)
         state_ = State::Overflowed;
 }
 

@@ -26,7 +26,8 @@ struct TextCapacity {
 // sequence gives an empty text. The text ends at its first NUL, and every
 // lone CR and lone LF becomes CR LF. The outcome is settled by whichever
 // comes first of the NUL, an invalid UTF-8 sequence and the unit that takes
-// the text past `capacity`; bytes after that are not looked at, so a reader
+// the text past `capacity`, where a paragraph separator counts as a line
+// break (see IsParagraphSeparator); bytes after that are not looked at, so a reader
 // may stop reading there.
 class TextDecoder {
 public:
@@ -62,6 +63,9 @@ private:
     std::u16string text_;
     std::size_t line_ = 0;
     std::size_t lines_ = 1;
+    // Paragraph separators kept in the text, each one unit short of the CR
+    // LF it counts as.
+    std::size_t separators_ = 0;
     LineBreakNormaliser lineBreaks_;
 
     // The first bytes, until they are enough to choose the encoding.

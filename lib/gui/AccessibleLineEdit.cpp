@@ -1,5 +1,8 @@
 #include "gui/AccessibleLineEdit.h"
 
+#include "gui/InputHold.h"
+
+#include <QApplication>
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QLineEdit>
@@ -63,8 +66,9 @@ void AccessibleLineEdit::setText(QAccessible::Text type, const QString& text)
         return;
     }
     // What the user cannot change by typing, a reader does not change either.
-    if (!Edit()->isReadOnly())
-        Edit()->setText(text);
+    if (Edit()->isReadOnly() || Refused())
+        return;
+    Edit()->setText(text);
 }
 
 void AccessibleLineEdit::selection(int selectionIndex, int* startOffset, int* endOffset) const
@@ -221,7 +225,7 @@ QString AccessibleLineEdit::attributes(int offset, int* startOffset, int* endOff
 void AccessibleLineEdit::Replace(int startOffset, int endOffset, const QString& text)
 {
     QLineEdit* edit = Edit();
-    if (edit->isReadOnly())
+    if (edit->isReadOnly() || Refused())
         return;
     const int length = int(edit->text().size());
     if (endOffset == -1)
@@ -235,6 +239,16 @@ void AccessibleLineEdit::Replace(int startOffset, int endOffset, const QString& 
     else
         edit->setCursorPosition(startOffset);
     edit->insert(text);
+}
+
+bool AccessibleLineEdit::Refused() const
+{
+    // While the window's input is held (behind a box, during a calculation)
+    // a client's edit is refused like a key would be.
+    if (!InputHold::HoldsNow(Edit()->window()))
+        return false;
+    QApplication::beep();
+    return true;
 }
 
 void AccessibleLineEdit::deleteText(int startOffset, int endOffset)

@@ -66,4 +66,5 @@ private:
     QString Piece(int offset, QAccessible::TextBoundaryType boundary, PieceSide side, int* startOffset,
                   int* endOffset) const;
     void Replace(int startOffset, int endOffset, const QString& text);
+    bool Refused() const;
 };

@@ -1,7 +1,9 @@
 #include "gui/AccessibleMemo.h"
 
+#include "gui/InputHold.h"
 #include "gui/TMemo.h"
 
+#include <QApplication>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -57,7 +59,20 @@ void AccessibleMemo::setText(QAccessible::Text type, const QString& text)
         QAccessibleWidget::setText(type, text);
         return;
     }
-    Memo()->Replace(0, characterCount(), text);
+    Edit(0, characterCount(), text);
+}
+
+// A client's edit while the window's input is held (behind a box, during a
+// calculation) is refused like a key would be, before anything changes: the
+// panel's own take-back of an edit would have to go through its undo
+// history, where an edit can merge into the user's typing before it.
+void AccessibleMemo::Edit(int startOffset, int endOffset, const QString& text)
+{
+    if (InputHold::HoldsNow(Memo()->window())) {
+        QApplication::beep();
+        return;
+    }
+    Memo()->Replace(startOffset, endOffset, text);
 }
 
 void AccessibleMemo::selection(int selectionIndex, int* startOffset, int* endOffset) const
@@ -215,15 +230,15 @@ QString AccessibleMemo::attributes(int offset, int* startOffset, int* endOffset)
 
 void AccessibleMemo::deleteText(int startOffset, int endOffset)
 {
-    Memo()->Replace(startOffset, endOffset, QString());
+    Edit(startOffset, endOffset, QString());
 }
 
 void AccessibleMemo::insertText(int offset, const QString& text)
 {
-    Memo()->Replace(offset, offset, text);
+    Edit(offset, offset, text);
 }
 
 void AccessibleMemo::replaceText(int startOffset, int endOffset, const QString& text)
 {
-    Memo()->Replace(startOffset, endOffset, text);
+    Edit(startOffset, endOffset, text);
 }

@@ -50,6 +50,7 @@ public:
 
 private:
     TMemo* Memo() const;
+    void Edit(int startOffset, int endOffset, const QString& text);
     QString Piece(int offset, QAccessible::TextBoundaryType boundary, PieceSide side, int* startOffset,
                   int* endOffset) const;
 };

@@ -35,6 +35,14 @@ public:
     // Whether the user's input to `window` is held, whatever raised the event.
     static bool Active(const QWidget* window);
 
+    // Puts back every check box and radio button of `window` that changes
+    // while its input is held, the moment it announces the change, with no
+    // signal of its own: an accessibility client toggles them by calling
+    // them directly, past every filter of events, and the handler bound to
+    // the change is held then. Call once the handlers are bound, so that the
+    // binding hears of a change first and finds it held.
+    static void KeepCheckedStates(QWidget* window);
+
 private:
     static inline int holds_ = 0;
     static inline int clockTicks_ = 0;

@@ -2,6 +2,7 @@
 
 #include "gui/AccessibleRole.h"
 #include "gui/EventBinding.h"
+#include "gui/InputHold.h"
 #include "gui/X11FrameExtents.h"
 
 #include <QEvent>
@@ -202,6 +203,7 @@ void TForm::paintEvent(QPaintEvent* event)
 void TForm::AfterConstruction(const HandlerDispatch& dispatch)
 {
     BindEvents(dispatch);
+    InputHold::KeepCheckedStates(this);
     emit OnCreate();
 }
 

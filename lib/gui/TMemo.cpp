@@ -34,8 +34,7 @@ struct InsertedLines {
 // Besides the line breaks of the text, Qt's own separators of paragraphs.
 std::size_t ParagraphBreakLength(std::u16string_view text, std::size_t at)
 {
-    const char16_t c = text[at];
-    if (c == QChar::ParagraphSeparator || c == 0xFDD0 || c == 0xFDD1)
+    if (IsParagraphSeparator(text[at]))
         return 1;
     return LineBreakLength(text, at);
 }
@@ -285,6 +284,20 @@ void TMemo::OnContentsChange(int position, int /*removed*/, int added)
     unchecked_ = false;
     Accept();
     QApplication::beep();
+}
+
+QMimeData* TMemo::createMimeDataFromSelection() const
+{
+    // Plain text, as the panel holds: Qt's own data would also offer the
+    // selection as HTML and as a document, and builds both for whoever asks
+    // which formats there are (a clipboard manager asks at once), seconds of
+    // work for a panel at its bounds. Paragraphs end in LF, as Qt's plain
+    // text has them; no-break spaces stay.
+    auto* data = new QMimeData;
+    QString text = textCursor().selectedText();
+    text.replace(QChar::ParagraphSeparator, u'\n');
+    data->setText(text);
+    return data;
 }
 
 bool TMemo::canInsertFromMimeData(const QMimeData* source) const

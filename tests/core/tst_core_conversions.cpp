@@ -257,6 +257,15 @@ void TestCoreConversions::errorMessagesQuoteTheWholeText_data()
     QTest::newRow("empty integer") << true << "" << "'''' is not a valid integer value";
     QTest::newRow("integer with trailing space") << true << "12 " << "''12 '' is not a valid integer value";
     QTest::newRow("integer with comma") << true << "2,5" << "''2,5'' is not a valid integer value";
+    // Text that would reorder the message is isolated from it.
+    QTest::newRow("right-to-left override")
+        << false << "\u202Eabc" << "'\u2068\u202Eabc\u2069' is not a valid floating point value";
+    QTest::newRow("Hebrew integer") << true << "\u05D0\u05D1"
+                                    << "''\u2068\u05D0\u05D1\u2069'' is not a valid integer value";
+    QTest::newRow("isolate left open") << false << "1\u2067"
+                                       << "'\u20681\u2067\u2069\u2069' is not a valid floating point value";
+    QTest::newRow("a close of no isolate, then an override")
+        << false << "\u2069\u202Eabc" << "'\u2068\u202Eabc\u2069' is not a valid floating point value";
 }
 
 void TestCoreConversions::errorMessagesQuoteTheWholeText()

@@ -502,6 +502,16 @@ void TestTextFile::loadReadsNoFurtherThanTheTextReaches_data()
     QTest::newRow("line breaks only, one over")
         << QByteArray(1000, '\n') << 1252 << 100000 << 10 << 1000 << CapacityError;
     QTest::newRow("UTF-16 BE: lines over") << Hex("feff000a000d") << 1252 << 100 << 10 << 2 << CapacityError;
+    // The panel starts a paragraph at these as at a line break.
+    QTest::newRow("UTF-8: a paragraph separator ends a line") << utf8Mark + x10 + Hex("e280a9")
+            + x10 << 1252 << 100 << 10 << 1000 << QString(x10) + QChar(0x2029) + QString(x10);
+    QTest::newRow("UTF-8: paragraph separators open lines, one over")
+        << utf8Mark + "a" + Hex("e280a9") + "b" + Hex("efb790") + "c" + Hex("efb791") << 1252 << 100 << 10 << 3
+        << CapacityError;
+    QTest::newRow("UTF-16: a paragraph separator counts as CR LF in all")
+        << Hex("fffe61002920620029206300") << 1252 << 7 << 10 << 1000 << FromU16(u"a\u2029b\u2029c");
+    QTest::newRow("UTF-16: a paragraph separator counts as CR LF in all, one over")
+        << Hex("fffe61002920620029206300") << 1252 << 6 << 10 << 1000 << CapacityError;
     QTest::newRow("UTF-8: lines at their capacity, NUL after") << utf8Mark + "a\rb" + QByteArray(1, '\0') + "\n\n"
                                                                << 1252 << 100 << 10 << 2 << "a\r\nb";
 }

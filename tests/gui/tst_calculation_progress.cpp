@@ -10,6 +10,7 @@
 #include "gui/EventBinding.h"
 #include "gui/InputHold.h"
 #include "gui/TApplication.h"
+#include "gui/TMemo.h"
 #include "gui/TTimer.h"
 
 #include <QAccessible>
@@ -19,10 +20,12 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStyleOptionButton>
+#include <QTextDocument>
 
 #include <cmath>
 #include <ctime>
 #include <functional>
+#include <optional>
 
 // How the user asks a running calculation to stop.
 enum class StopRequest { Button, Escape, Close };
@@ -36,6 +39,7 @@ private slots:
     void initTestCase();
     void shortRunServesNothing();
     void servesBeforeTheWindowOpens();
+    void inputBeforeTheWindowIsDeliveredAfterTheRun();
     void longRunOpensWindowAndKeepsTimersGoing();
     void stopsOnRequest_data();
     void stopsOnRequest();
@@ -51,6 +55,9 @@ private slots:
     void accessibilityChangesNothingDuringARun_data();
     void accessibilityChangesNothingDuringARun();
     void accessibilityPressBehindTheErrorBoxStartsNothing();
+    void accessibilityChangesNothingBehindTheErrorBox_data();
+    void accessibilityChangesNothingBehindTheErrorBox();
+    void panelEditsDuringARunStayTakenBack();
     void heldByWhereTheEventComesFrom_data();
     void heldByWhereTheEventComesFrom();
 
@@ -112,7 +119,7 @@ void TestCalculationProgress::shortRunServesNothing()
 }
 
 // A run too short for the progress window keeps the window answering all
-// the same, and holds the user's input meanwhile.
+// the same, and keeps the user's input for after it.
 void TestCalculationProgress::servesBeforeTheWindowOpens()
 {
     WindowFixture window;
@@ -127,6 +134,48 @@ void TestCalculationProgress::servesBeforeTheWindowOpens()
     QVERIFY(!run.windowShown);
     QVERIFY(!OpenProgressWindow());
     QCOMPARE(Form1->Edit1->text(), before);
+    QTRY_COMPARE(Form1->Edit1->text(), before + "5");
+}
+
+// What a user clicks and types while a calculation runs, before its progress
+// window shows, reaches the window once the run is over, in the order given,
+// through the main window as the platform hands it in: a click into "Vklad",
+// two digits, then a click on "Výpočet", which runs a second calculation
+// after the first with the digits in the deposit. Meanwhile the pointer
+// shows that the program is busy.
+void TestCalculationProgress::inputBeforeTheWindowIsDeliveredAfterTheRun()
+{
+    WindowFixture window;
+    QVERIFY(QTest::qWaitForWindowExposed(Form1));
+    QWindow* platformWindow = Form1->windowHandle();
+    CalculationProgress::OpenAfterMs = 1000000;
+    // Monthly deposits at no interest: the result counts the steps.
+    SetInputs("1", "0", "20000000", Monthly, false, false);
+    const auto centreOf = [](QWidget* control) { return control->mapTo(Form1, control->rect().center()); };
+    QString depositDuringRun;
+    std::optional<Qt::CursorShape> pointer;
+    bool given = false;
+    QTimer::singleShot(2 * CalculationProgress::ServeAfterMs, [&] {
+        pointer = QGuiApplication::overrideCursor() ? std::optional(QGuiApplication::overrideCursor()->shape())
+                                                    : std::nullopt;
+        QTest::mouseClick(platformWindow, Qt::LeftButton, Qt::NoModifier, centreOf(Form1->Edit1));
+        QTest::keyClick(platformWindow, Qt::Key_7);
+        QTest::keyClick(platformWindow, Qt::Key_7);
+        QTest::mouseClick(platformWindow, Qt::LeftButton, Qt::NoModifier, centreOf(Form1->Button1));
+        depositDuringRun = Form1->Edit1->text();
+        given = true;
+    });
+    Form1->Button1->click();
+    CalculationProgress::OpenAfterMs = 300;
+    QVERIFY2(given, "the run served events");
+    QCOMPARE(pointer, std::optional(Qt::BusyCursor));
+    QCOMPARE(depositDuringRun, QString("1"));
+    QCOMPARE(Form1->Edit7->text(), QString("20000000"));
+    QVERIFY(!QGuiApplication::overrideCursor());
+
+    QTRY_COMPARE(Form1->Edit7->text(), QString("3540000000"));
+    QCOMPARE(Form1->Edit1->text(), QString("177"));
+    QVERIFY(!OpenProgressWindow());
 }
 
 void TestCalculationProgress::longRunOpensWindowAndKeepsTimersGoing()
@@ -424,6 +473,54 @@ void TestCalculationProgress::stopButtonShowsFocusFrameFromTheStart()
     QVERIFY2(shownButton != unmarkedButton, "the focused button looks the same with and without its frame");
 }
 
+// What the window shows of its inputs, its result, the panel and its choices.
+struct Shown {
+    QStringList texts;
+    QList<bool> checked;
+    bool operator==(const Shown&) const = default;
+};
+
+Shown ShownNow()
+{
+    Shown now;
+    for (QLineEdit* edit : {Form1->Edit1, Form1->Edit2, Form1->Edit3, Form1->Edit7})
+        now.texts << edit->text();
+    now.texts << Form1->Memo1->Text();
+    for (QAbstractButton* button : Form1->findChildren<QAbstractButton*>())
+        if (button->window() == Form1)
+            now.checked << button->isChecked();
+    return now;
+}
+
+// What an accessibility client does to a control, "control:how:argument".
+void Act(const QString& action)
+{
+    const QStringList parts = action.split(':');
+    QObject* control = Form1->findChild<QObject*>(parts[0]);
+    QVERIFY2(control, qPrintable(parts[0]));
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);
+    QVERIFY(accessible);
+    const QString how = parts[1];
+    const QString argument = parts.value(2);
+    if (how == "text") {
+        accessible->setText(QAccessible::Value, argument);
+    } else if (how == "replace" || how == "insert") {
+        QAccessibleEditableTextInterface* editable = accessible->editableTextInterface();
+        QVERIFY2(editable, qPrintable(parts[0]));
+        if (how == "insert")
+            editable->insertText(0, argument);
+        else
+            editable->replaceText(0, accessible->textInterface()->characterCount(), argument);
+    } else {
+        QAccessibleActionInterface* actionInterface = accessible->actionInterface();
+        QVERIFY2(actionInterface, qPrintable(parts[0]));
+        const QString name =
+            how == "Press" ? QAccessibleActionInterface::pressAction() : QAccessibleActionInterface::toggleAction();
+        QVERIFY2(actionInterface->actionNames().contains(name), qPrintable(action));
+        actionInterface->doAction(name);
+    }
+}
+
 void TestCalculationProgress::accessibilityChangesNothingDuringARun_data()
 {
     QTest::addColumn<QStringList>("actions");
@@ -438,6 +535,8 @@ void TestCalculationProgress::accessibilityChangesNothingDuringARun_data()
     QTest::newRow("editable text of the panel") << QStringList{"Memo1:insert:typed", "Memo1:replace:"};
     QTest::newRow("toggle of radio buttons")
         << QStringList{"RadioButton1:Toggle", "RadioButton4:Toggle", "RadioButton7:Toggle"};
+    QTest::newRow("toggle of the unchecked radio buttons")
+        << QStringList{"RadioButton2:Toggle", "RadioButton5:Toggle", "RadioButton6:Toggle"};
     QTest::newRow("Celý program") << QStringList{"CheckBox2:Toggle"};
     QTest::newRow("everything, then Výpočet")
         << QStringList{"Edit3:text:12", "RadioButton1:Toggle", "CheckBox2:Toggle", "Memo1:insert:x", "Button1:Press"};
@@ -456,48 +555,6 @@ void TestCalculationProgress::accessibilityChangesNothingDuringARun()
     // Monthly deposits of 1 at no interest: the result counts the steps.
     SetInputs("1", "0", "60000000", Monthly, false, false);
 
-    struct Shown {
-        QStringList texts;
-        QList<bool> checked;
-        bool operator==(const Shown&) const = default;
-    };
-    const auto shown = [] {
-        Shown now;
-        for (QLineEdit* edit : {Form1->Edit1, Form1->Edit2, Form1->Edit3, Form1->Edit7})
-            now.texts << edit->text();
-        now.texts << Form1->Memo1->Text();
-        for (QAbstractButton* button : Form1->findChildren<QAbstractButton*>())
-            if (button->window() == Form1)
-                now.checked << button->isChecked();
-        return now;
-    };
-    const auto act = [](const QString& action) {
-        const QStringList parts = action.split(':');
-        QObject* control = Form1->findChild<QObject*>(parts[0]);
-        QVERIFY2(control, qPrintable(parts[0]));
-        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);
-        QVERIFY(accessible);
-        const QString how = parts[1];
-        const QString argument = parts.value(2);
-        if (how == "text") {
-            accessible->setText(QAccessible::Value, argument);
-        } else if (how == "replace" || how == "insert") {
-            QAccessibleEditableTextInterface* editable = accessible->editableTextInterface();
-            QVERIFY2(editable, qPrintable(parts[0]));
-            if (how == "insert")
-                editable->insertText(0, argument);
-            else
-                editable->replaceText(0, accessible->textInterface()->characterCount(), argument);
-        } else {
-            QAccessibleActionInterface* actionInterface = accessible->actionInterface();
-            QVERIFY2(actionInterface, qPrintable(parts[0]));
-            const QString name =
-                how == "Press" ? QAccessibleActionInterface::pressAction() : QAccessibleActionInterface::toggleAction();
-            QVERIFY2(actionInterface->actionNames().contains(name), qPrintable(action));
-            actionInterface->doAction(name);
-        }
-    };
-
     CalculationProgress::OpenAfterMs = 0;
     Form1->Button1->click();
     CalculationProgress::OpenAfterMs = 300;
@@ -505,17 +562,17 @@ void TestCalculationProgress::accessibilityChangesNothingDuringARun()
     QCOMPARE(undisturbed, QString("60000000"));
     const double balance = Balance;
     const std::int32_t plotStep = PlotStep;
-    const Shown before = shown();
+    const Shown before = ShownNow();
 
     int progressWindows = 0;
     bool heldDuringRun = false;
     WhenProgressWindowOpens([&](ProgressWindow*) {
         for (const QString& action : actions)
-            act(action);
+            Act(action);
         // A press comes as a click a moment later; let it arrive.
         QTest::qWait(300);
         progressWindows = int(Form1->findChildren<ProgressWindow*>().size());
-        heldDuringRun = shown() == before;
+        heldDuringRun = ShownNow() == before;
     });
     CalculationProgress::OpenAfterMs = 0;
     Form1->Button1->click();
@@ -526,8 +583,72 @@ void TestCalculationProgress::accessibilityChangesNothingDuringARun()
     QCOMPARE(Balance, balance);
     QCOMPARE(PlotStep, plotStep);
     QCoreApplication::processEvents();
-    QVERIFY(shown() == before);
+    QVERIFY(ShownNow() == before);
     QVERIFY(boxes.Boxes().isEmpty());
+}
+
+void TestCalculationProgress::accessibilityChangesNothingBehindTheErrorBox_data()
+{
+    accessibilityChangesNothingDuringARun_data();
+}
+
+// Behind the error box the window takes no input, from an accessibility
+// client either: after OK it shows what it showed before, and no check box
+// is ticked without its handler having run.
+void TestCalculationProgress::accessibilityChangesNothingBehindTheErrorBox()
+{
+    QFETCH(QStringList, actions);
+    WindowFixture window({.uvod = "Zadání\r\n"});
+    window.WriteFile("M5.txt", "Program\r\n");
+    ErrorBoxWatcher boxes(600);
+    SetInputs("x", "10", "10", Once, true, true);
+    const Shown before = ShownNow();
+    bool acted = false;
+    QTimer::singleShot(100, [&] {
+        for (const QString& action : actions)
+            Act(action);
+        acted = true;
+    });
+    Form1->Button1->click();
+    QVERIFY(acted);
+    QTest::qWait(300);
+    QCOMPARE(boxes.Boxes().size(), 1);
+    QCOMPARE(ShownNow().texts, before.texts);
+    QCOMPARE(ShownNow().checked, before.checked);
+}
+
+// An accessibility client's edit of the panel during a run is taken back
+// even right after the user's typing, into whose undo step it could merge,
+// and nothing taken back returns with redo.
+void TestCalculationProgress::panelEditsDuringARunStayTakenBack()
+{
+    WindowFixture window;
+    Form1->Memo1->setFocus();
+    Form1->Memo1->moveCursor(QTextCursor::End);
+    QTest::keyClicks(Form1->Memo1, "ab");
+    const QString typed = Form1->Memo1->Text();
+    QCOMPARE(typed, QString("Zadání\r\nab"));
+    SetInputs("1", "0", "60000000", Monthly, false, false);
+    QString duringRun;
+    WhenProgressWindowOpens([&](ProgressWindow* progress) {
+        const int end = Form1->Memo1->document()->characterCount() - 1;
+        Act("Memo1:insert:c");
+        QAccessible::queryAccessibleInterface(Form1->Memo1)->editableTextInterface()->insertText(end, "d");
+        QAccessible::queryAccessibleInterface(Form1->Memo1)->editableTextInterface()->deleteText(0, 2);
+        QTest::qWait(50);
+        duringRun = Form1->Memo1->Text();
+        progress->StopButton()->click();
+    });
+    Form1->Button1->click();
+    QCoreApplication::processEvents();
+    QCOMPARE(duringRun, typed);
+    QCOMPARE(Form1->Memo1->Text(), typed);
+    QTest::keyClick(Form1->Memo1, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::keyClick(Form1->Memo1, Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(Form1->Memo1->Text(), typed);
+    // The user's own typing is still theirs to take back.
+    QTest::keyClick(Form1->Memo1, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(Form1->Memo1->Text(), QString("Zadání\r\n"));
 }
 
 // The error box holds the window's input while it is open; a press through

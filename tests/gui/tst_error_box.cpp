@@ -9,6 +9,7 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QScreen>
+#include <QTextLayout>
 #include <QtTest>
 
 #include <optional>
@@ -141,6 +142,7 @@ private slots:
     void boxFitsTheScreen_data();
     void boxFitsTheScreen();
     void absurdInputInVklad();
+    void quotedInputCannotReorderTheMessage();
     void shortenedInTheMiddle_data();
     void shortenedInTheMiddle();
 };
@@ -203,6 +205,35 @@ void TestErrorBox::absurdInputInVklad()
     VerifyFitsItsScreen(*inspector.Box());
     QCOMPARE(inspector.Box()->spoken, "'" + input + "' is not a valid floating point value.");
     QGuiApplication::clipboard()->clear();
+}
+
+// A right-to-left override pasted into "Vklad" turns around only what was
+// pasted: the message around the quote still reads from left to right.
+void TestErrorBox::quotedInputCannotReorderTheMessage()
+{
+    WindowFixture window;
+    QGuiApplication::clipboard()->setText(QStringLiteral("\u202Eabc"));
+    Form1->Edit1->clear();
+    QTest::keyClick(Form1->Edit1, Qt::Key_V, Qt::ControlModifier);
+    BoxInspector inspector;
+    Form1->Button1->click();
+    QGuiApplication::clipboard()->clear();
+    QVERIFY(inspector.Box());
+    const QString shown = inspector.Box()->shown;
+    QVERIFY2(shown.endsWith("' is not a valid floating point value."), qPrintable(shown));
+
+    QTextLayout layout(shown, Form1->font());
+    QTextOption option;
+    option.setTextDirection(Qt::LeftToRight);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(1e6);
+    layout.endLayout();
+    const auto x = [&](const QString& word) { return line.cursorToX(int(shown.lastIndexOf(word))); };
+    QVERIFY(x(" is ") < x(" valid "));
+    QVERIFY(x(" valid ") < x(" value"));
+    QVERIFY(line.cursorToX(0) < x(" is "));
 }
 
 void TestErrorBox::shortenedInTheMiddle_data()

@@ -190,6 +190,7 @@ private slots:
     void memoKeepsItsBoundsOnEdits();
     void memoKeepsItsWholeBoundOnEdits_data();
     void memoKeepsItsWholeBoundOnEdits();
+    void memoCopiesPlainTextPromptly();
     void memoMovesDraggedTextOnlyWhereItFits_data();
     void memoMovesDraggedTextOnlyWhereItFits();
     void memoGivesUpDraggedTextOnlyWhereItFits_data();
@@ -563,6 +564,34 @@ void TestInputRoutes::memoKeepsItsWholeBoundOnEdits()
     QVERIFY2(spent < EditCpuBoundMs, qPrintable(QStringLiteral("%1 ms of processor time").arg(spent)));
     QCOMPARE(memo->Length() != static_cast<std::size_t>(fill), taken);
     QVERIFY(memo->Length() <= TMemo::Capacity);
+    memo->SetText(QString());
+}
+
+// Ctrl+A and Ctrl+C on a panel at its bounds put its text on the clipboard
+// as plain text only, and neither the copy nor a clipboard manager reading
+// every format offered freezes the window.
+void TestInputRoutes::memoCopiesPlainTextPromptly()
+{
+    TMemo* memo = Form1->Memo1;
+    const QString line = QString(125, u'x') + QChar(0x00A0);
+    const QString content = QString(line + "\r\n").repeated(qsizetype(TMemo::LineCountCapacity) - 1) + line;
+    memo->SetText(content);
+    QCOMPARE(memo->Length(), static_cast<std::size_t>(128 * TMemo::LineCountCapacity - 2));
+    memo->setFocus();
+
+    const qint64 start = ProcessCpuMs();
+    QTest::keyClick(memo, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(memo, Qt::Key_C, Qt::ControlModifier);
+    const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
+    QVERIFY(copied);
+    qsizetype bytes = 0;
+    for (const QString& format : copied->formats())
+        bytes += copied->data(format).size();
+    const qint64 spent = ProcessCpuMs() - start;
+    qInfo("copied %lld bytes in %lld ms of processor time", qint64(bytes), spent);
+    QCOMPARE(copied->formats(), QStringList{"text/plain"});
+    QCOMPARE(copied->text(), QString(content).replace("\r\n", "\n"));
+    QVERIFY2(spent < EditCpuBoundMs, qPrintable(QStringLiteral("%1 ms of processor time").arg(spent)));
     memo->SetText(QString());
 }
 

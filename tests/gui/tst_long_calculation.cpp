@@ -5,14 +5,18 @@
 
 #include "CalculationProgress.h"
 #include "ProgressWindow.h"
+#include "StaleResultNote.h"
 #include "Unit1.h"
 #include "gui/TApplication.h"
 
+#include <QAccessible>
 #include <QPushButton>
 #include <QtTest>
 
+#include <algorithm>
 #include <bit>
 #include <functional>
+#include <utility>
 
 // Calculations long enough to open the progress window: stopping them, what
 // they leave behind, and that serving events changes no result.
@@ -22,11 +26,15 @@ private slots:
     void cleanup();
     void stoppedRunLeavesNoResult_data();
     void stoppedRunLeavesNoResult();
+    void stoppedRunMarksTheResultAsNotTheInputs_data();
+    void stoppedRunMarksTheResultAsNotTheInputs();
+    void onlyAFreshKeyPressStops();
     void resultsDoNotDependOnTheProgressWindow_data();
     void resultsDoNotDependOnTheProgressWindow();
     void noSecondCalculationDuringARun();
     void closingTheWindowDuringARunEndsIt();
     void resultKeepsTheSeparatorOfThePress();
+    void runNearTheChartScalesEdgeCostsAsMuchAsOneInside();
 };
 
 void TestLongCalculation::cleanup()
@@ -82,6 +90,106 @@ void TestLongCalculation::stoppedRunLeavesNoResult()
     SetInputs("10", "10", "10", Once, true, true);
     Form1->Button1->click();
     QCOMPARE(Form1->Edit7->text(), QString("25.937424601"));
+}
+
+enum class AfterStop { Calculation, TypedDeposit, ChosenCrediting };
+Q_DECLARE_METATYPE(AfterStop)
+
+void TestLongCalculation::stoppedRunMarksTheResultAsNotTheInputs_data()
+{
+    QTest::addColumn<AfterStop>("after");
+    QTest::newRow("the next completed calculation") << AfterStop::Calculation;
+    QTest::newRow("a digit typed into Vklad") << AfterStop::TypedDeposit;
+    QTest::newRow("yearly crediting chosen") << AfterStop::ChosenCrediting;
+}
+
+// The result box keeps the previous inputs' result after a stop; a note
+// beside it, which a reader hears with the box, says that it is not the
+// result of the inputs shown, until they change or a calculation completes.
+void TestLongCalculation::stoppedRunMarksTheResultAsNotTheInputs()
+{
+    QFETCH(AfterStop, after);
+    WindowFixture window;
+    Form1->Button1->click();
+    QCOMPARE(Form1->Edit7->text(), QString("25.937424601"));
+    const QImage unmarked = Form1->grab().toImage();
+
+    // Stopped as soon as the progress window shows, a run short enough to
+    // complete the next time.
+    SetInputs("20", "0", "3000000", Monthly, false, false);
+    WhenProgressWindowOpens([](ProgressWindow* progress) { QTest::keyClick(progress->StopButton(), Qt::Key_Space); });
+    CalculationProgress::OpenAfterMs = 0;
+    Form1->Button1->setFocus();
+    QTest::keyClick(Form1->Button1, Qt::Key_Space);
+    CalculationProgress::OpenAfterMs = 300;
+    QCOMPARE(Form1->Edit7->text(), QString("25.937424601"));
+
+    const StaleResultNote* note = StaleResultNote::Of(Form1);
+    QVERIFY(note && note->isVisible());
+    QCOMPARE(note->text(), QString("Předchozí výsledek"));
+    // Beside the box, over its caption's row, inside the window and over no
+    // other control, its text shown whole.
+    const QRect place = note->geometry();
+    QVERIFY(Form1->rect().contains(place));
+    QVERIFY(place.left() > Form1->Label5->geometry().right());
+    QVERIFY(place.right() <= Form1->Edit7->geometry().right());
+    QCOMPARE(place.bottom() + 1 <= Form1->Edit7->y(), true);
+    for (const QWidget* control : Form1->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (control != note && control->isVisible())
+            QVERIFY2(!control->geometry().intersects(place), qPrintable(control->objectName()));
+    QVERIFY(note->fontMetrics().horizontalAdvance(note->text()) <= place.width());
+    QVERIFY(Form1->grab().toImage() != unmarked);
+    // What a reader reads with the result box.
+    QAccessibleInterface* result = QAccessible::queryAccessibleInterface(Form1->Edit7);
+    QVERIFY(result->text(QAccessible::Description).startsWith("Předchozí výsledek"));
+    QVERIFY(QAccessible::queryAccessibleInterface(const_cast<StaleResultNote*>(note))->text(QAccessible::Name)
+            == "Předchozí výsledek");
+
+    switch (after) {
+    case AfterStop::Calculation:
+        Form1->Button1->click();
+        QCOMPARE(Form1->Edit7->text(), QString("60000000"));
+        break;
+    case AfterStop::TypedDeposit:
+        QTest::keyClick(Form1->Edit1, Qt::Key_5);
+        break;
+    case AfterStop::ChosenCrediting:
+        QTest::mouseClick(Form1->RadioButton4, Qt::LeftButton, Qt::NoModifier, QPoint(6, 8));
+        QVERIFY(Form1->RadioButton4->isChecked());
+        break;
+    }
+    QVERIFY(!note->isVisible());
+    QCOMPARE(result->text(QAccessible::Description), QString());
+    QCOMPARE(Form1->grab().toImage().copy(place), unmarked.copy(place));
+}
+
+// Autorepeat of a Space held since before the progress window came does not
+// press "Přerušit", which has the focus; a fresh press does.
+void TestLongCalculation::onlyAFreshKeyPressStops()
+{
+    WindowFixture window;
+    SetInputs("10", "0", "2147483647", Monthly, false, false);
+    bool runningAfterRepeats = false;
+    WhenProgressWindowOpens([&](ProgressWindow* progress) {
+        QPushButton* stop = progress->StopButton();
+        // The first press went to the main window; the window sees only
+        // the repeats and the release.
+        for (const auto& [key, text] : {std::pair{Qt::Key_Space, " "}, std::pair{Qt::Key_Return, "\r"}}) {
+            for (int repeat = 0; repeat < 5; ++repeat) {
+                QKeyEvent repeated(QEvent::KeyPress, key, Qt::NoModifier, text, true);
+                QCoreApplication::sendEvent(stop, &repeated);
+                QKeyEvent released(QEvent::KeyRelease, key, Qt::NoModifier, text, true);
+                QCoreApplication::sendEvent(stop, &released);
+            }
+            QKeyEvent released(QEvent::KeyRelease, key, Qt::NoModifier, text);
+            QCoreApplication::sendEvent(stop, &released);
+        }
+        runningAfterRepeats = !progress->StopRequested();
+        QTimer::singleShot(50, stop, [stop] { QTest::keyClick(stop, Qt::Key_Space); });
+    });
+    Form1->Button1->click();
+    QVERIFY(runningAfterRepeats);
+    QCOMPARE(Form1->Edit7->text(), QString());
 }
 
 void TestLongCalculation::resultsDoNotDependOnTheProgressWindow_data()
@@ -199,6 +307,35 @@ void TestLongCalculation::resultKeepsTheSeparatorOfThePress()
     QVERIFY(announced);
     QCOMPARE(separatorAfter, QChar(','));
     QVERIFY2(shown.contains('.') && !shown.contains(','), qPrintable(shown));
+}
+
+// A balance that stays between 9.2E23 and the chart scale's edge (about
+// 9.2234E23) is tested at every step, and that test must cost next to
+// nothing: the same run just inside 9.2E23, which needs no test at all,
+// sets the pace. Processor time, the least of three runs each.
+void TestLongCalculation::runNearTheChartScalesEdgeCostsAsMuchAsOneInside()
+{
+    WindowFixture window;
+    ErrorBoxWatcher boxes;
+    const auto cost = [](const QString& deposit) {
+        // At no interest the once mode keeps the deposit as the balance.
+        SetInputs(deposit, "0", "20000000", Once, false, false);
+        qint64 least = -1;
+        for (int run = 0; run < 3; ++run) {
+            const qint64 start = ProcessCpuMs();
+            Form1->Button1->click();
+            const qint64 spent = ProcessCpuMs() - start;
+            least = least < 0 ? spent : std::min(least, spent);
+        }
+        return least;
+    };
+    const qint64 inside = cost("9.1E23");
+    QCOMPARE(Form1->Edit7->text(), QString("9.1E23"));
+    const qint64 nearEdge = cost("9.223E23");
+    QCOMPARE(Form1->Edit7->text(), QString("9.223E23"));
+    QVERIFY(boxes.Boxes().isEmpty());
+    qInfo("20000000 steps: %lld ms of processor time just inside 9.2E23, %lld ms near the edge", inside, nearEdge);
+    QVERIFY2(nearEdge < 2 * inside + 50, qPrintable(QString("%1 ms against %2 ms").arg(nearEdge).arg(inside)));
 }
 
 SPORENI_TEST_MAIN(TestLongCalculation)

@@ -528,6 +528,19 @@ void TestTextPanel::hostileLoadIsShownPromptlyOrRefused_data()
     QTest::newRow("mixed breaks, at the bound")
         << QByteArray("\r\n\r\n\r").repeated((lines - 1) / 3) << allBreaksLength;
     QTest::newRow("mixed breaks, one over") << QByteArray("a\n\r").repeated(lines / 2) << Refused;
+    // The panel starts a paragraph at U+2029, U+FDD0 and U+FDD1 too.
+    const QByteArray paragraphSeparator = QString(QChar(0x2029)).toUtf8();
+    QTest::newRow("paragraph separators only, at the bound")
+        << utf8Mark + paragraphSeparator.repeated(lines - 1) << allBreaksLength;
+    QTest::newRow("paragraph separators only, one over") << utf8Mark + paragraphSeparator.repeated(lines) << Refused;
+    // Lines within the line bound, were the separators not breaks.
+    QTest::newRow("a million paragraph separators, 16000 to a line")
+        << utf8Mark + (paragraphSeparator.repeated(16000) + "\r\n").repeated(63) << Refused;
+    QTest::newRow("524 lines of 16000 paragraph separators")
+        << utf8Mark + (paragraphSeparator.repeated(16000) + "\r\n").repeated(524) << Refused;
+    QTest::newRow("U+FDD0 and U+FDD1, one over") << QByteArray("\xFF\xFE")
+            + (QByteArray("\xD0\xFD\xD1\xFD").repeated(4096) + QByteArray("\r\0\n\0", 4)).repeated(8)
+                                                 << Refused;
 
     // Lines of 126 characters and CR LF fill the whole to two short.
     const QByteArray shortLine = QByteArray("Spo\xF8"
