@@ -111,3 +111,69 @@ else
 fi
 flock -u 9
 [ "$qt_only" = 1 ] && exit 0
+
+echo "== The program for Windows into build-windows/"
+out=$root/build-windows
+jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-2}
+# Qt's own toolchain file chains ours (its copy in the cache) and lets CMake
+# find the cached Qt; tests run as Windows programs under Wine.
+cmake -S . -B "$out" -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
+  -DCMAKE_BUILD_TYPE=Release -DSPORENI_BUILD_TESTS="$tests" -DSPORENI_BUILD_BENCHMARKS=OFF \
+  -DCMAKE_CROSSCOMPILING_EMULATOR="$root/scripts/windows/wine-run.sh" \
+  -DSPORENI_QT_WINDOWS="$qt" >/dev/null
+cmake --build "$out" --parallel "$jobs"
+
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$out/CMakeCache.txt")
+name=sporeni-$version-win64
+stage=$out/package/$name
+echo "== $name.zip and $name-setup.exe"
+rm -rf "$out/package"
+mkdir -p "$stage"/{platforms,styles,imageformats}
+strip=x86_64-w64-mingw32-strip
+cp "$out/sporeni.exe" "$out/uvod.txt" "$out/M5.txt" "$stage/"
+cp "$qt/plugins/platforms/qwindows.dll" "$stage/platforms/"
+cp "$qt/plugins/styles/qwindowsvistastyle.dll" "$stage/styles/"
+# The window's icon is an .ico in the program's resources.
+cp "$qt/plugins/imageformats/qico.dll" "$stage/imageformats/"
+# Every DLL these load that Windows does not have itself, found by walking
+# their import tables: Qt's, and MinGW's C++ and thread run-times.
+runtime_dirs=("$qt/bin" "$(dirname "$(x86_64-w64-mingw32-g++-posix -print-libgcc-file-name)")"
+  /usr/x86_64-w64-mingw32/lib)
+pending=("$stage/sporeni.exe" "$stage"/platforms/*.dll "$stage"/styles/*.dll "$stage"/imageformats/*.dll)
+while [ ${#pending[@]} -gt 0 ]; do
+  binary=${pending[0]}
+  pending=("${pending[@]:1}")
+  while read -r dll; do
+    [ -e "$stage/$dll" ] && continue
+    for dir in "${runtime_dirs[@]}"; do
+      if [ -f "$dir/$dll" ]; then
+        cp "$dir/$dll" "$stage/$dll"
+        pending+=("$stage/$dll")
+        break
+      fi
+    done
+  done < <(x86_64-w64-mingw32-objdump -p "$binary" | sed -n 's/^\s*DLL Name: //p')
+done
+find "$stage" -name '*.exe' -o -name '*.dll' | while read -r binary; do
+  "$strip" --strip-unneeded "$binary"
+done
+rm -f "$out/$name.zip"
+(cd "$out/package" && find "$name" -print | LC_ALL=C sort | zip -q -X -9 "$out/$name.zip" -@)
+
+# The installer's file lists, one line per staged file.
+(
+  cd "$stage"
+  find . -type d -printf '%P\n' | LC_ALL=C sort | while read -r dir; do
+    echo "SetOutPath \"\$INSTDIR${dir:+\\${dir//\//\\}}\""
+    find "./$dir" -mindepth 1 -maxdepth 1 -type f -printf '%P\n' | LC_ALL=C sort | while read -r file; do
+      echo "File \"$stage/${dir:+$dir/}$file\""
+    done
+  done >"$out/package/install-files.nsh"
+  find . -type f -printf '%P\n' | LC_ALL=C sort | while read -r file; do
+    echo "Delete \"\$INSTDIR\\${file//\//\\}\""
+  done >"$out/package/uninstall-files.nsh"
+)
+makensis -V2 -DVERSION="$version" -DICON="$root/res/icons/app.ico" \
+  -DINSTALL_FILES="$out/package/install-files.nsh" -DUNINSTALL_FILES="$out/package/uninstall-files.nsh" \
+  -DOUTFILE="$out/$name-setup.exe" "$recipe/sporeni.nsi"
+ls -l "$out/sporeni.exe" "$out/$name.zip" "$out/$name-setup.exe"
