@@ -119,8 +119,7 @@ jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-2}
 # find the cached Qt; tests run as Windows programs under Wine.
 cmake -S . -B "$out" -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
   -DCMAKE_BUILD_TYPE=Release -DSPORENI_BUILD_TESTS="$tests" -DSPORENI_BUILD_BENCHMARKS=OFF \
-  -DCMAKE_CROSSCOMPILING_EMULATOR="$root/scripts/windows/wine-run.sh" \
-  -DSPORENI_QT_WINDOWS="$qt" >/dev/null
+  -DCMAKE_CROSSCOMPILING_EMULATOR="env;SPORENI_QT_WINDOWS=$qt;$root/scripts/windows/wine-run.sh" >/dev/null
 cmake --build "$out" --parallel "$jobs"
 
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$out/CMakeCache.txt")

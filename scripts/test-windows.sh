@@ -76,24 +76,25 @@ for _ in $(seq 1 120); do
 done
 [ -n "$window" ] || { echo "the window did not open"; exit 1; }
 sleep 2
-# The window's client area is 792 x 566; Wine draws the frame around it
-# itself where no window manager runs.
+# The window's client area is 792 x 566; whatever frame the X window holds
+# besides lies around it, with the caption on top.
 eval "$(xdotool getwindowgeometry --shell "$window")"
 border=$(((WIDTH - 792) / 2))
 top=$((HEIGHT - 566 - border))
-click() { xdotool mousemove --window "$window" $((border + $1)) $((top + $2)) click 1; sleep 0.3; }
+# xdotool complains of the input focus where no window manager runs.
+click() { xdotool mousemove --window "$window" $((border + $1)) $((top + $2)) click 1 2>/dev/null; sleep 0.3; }
 click 68 322 # "Vklad"
-xdotool key --window "$window" ctrl+a
-xdotool type --window "$window" --delay 50 1000
+xdotool key --window "$window" ctrl+a 2>/dev/null
+xdotool type --window "$window" --delay 50 1000 2>/dev/null
 click 333 532 # "Výpočet"
 sleep 1
 click 145 530 # the result
-xdotool key --window "$window" ctrl+a ctrl+c
+xdotool key --window "$window" ctrl+a ctrl+c 2>/dev/null
 sleep 1
 result=$(timeout 10 xclip -o -selection clipboard 2>/dev/null || true)
 echo "result shown for a deposit of 1000: '$result'"
 [ "$result" = "2593.7424601" ] || { echo "expected 2593.7424601"; exit 1; }
-xdotool key --window "$window" alt+F4 || true
+xdotool key --window "$window" alt+F4 2>/dev/null || true
 timeout 60 wineserver -w || true
 
 echo "== The installer, silently in and out"
@@ -107,7 +108,10 @@ for file in sporeni.exe uvod.txt M5.txt Qt6Core.dll platforms/qwindows.dll unins
   [ -f "$programs/$file" ] || { echo "not installed: $file"; exit 1; }
 done
 [ -f "$menu_entry" ] || { echo "no Start-menu entry"; exit 1; }
-"${wine[@]}" reg query "$uninstall_key" /v DisplayName | grep -q "Spoření" ||
+# reg query prints in the console's code page; an export keeps the name whole.
+key_file=$smoke_dir/uninstall.reg
+"${wine[@]}" reg export "$uninstall_key" "Z:${key_file//\//\\}" /y >/dev/null
+iconv -f UTF-16 -t UTF-8 "$key_file" | tr -d '\r' | grep -qx '"DisplayName"="Spoření"' ||
   { echo "not listed for uninstalling"; exit 1; }
 echo "installed into Program Files with a Start-menu entry and an uninstaller"
 "${wine[@]}" "C:\\Program Files\\Sporeni\\uninstall.exe" /S

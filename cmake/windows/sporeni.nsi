@@ -37,6 +37,7 @@ VIAddVersionKey /LANG=${LANG_CZECH} "ProductName" "${PRODUCT}"
 VIAddVersionKey /LANG=${LANG_CZECH} "FileDescription" "${PRODUCT} – instalace"
 VIAddVersionKey /LANG=${LANG_CZECH} "FileVersion" "${VERSION}"
 VIAddVersionKey /LANG=${LANG_CZECH} "ProductVersion" "${VERSION}"
+VIAddVersionKey /LANG=${LANG_CZECH} "LegalCopyright" "the Sporeni authors"
 
 Function .onInit
   SetShellVarContext all
