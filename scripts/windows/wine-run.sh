@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Runs a Windows program of the build under wine64: ctest's emulator for the
-# Windows build (CMAKE_CROSSCOMPILING_EMULATOR), and the smoke test's.
+# Windows build (CMAKE_CROSSCOMPILING_EMULATOR).
 #   scripts/windows/wine-run.sh program.exe [arguments]
 # The prefix is $WINEPREFIX, else build-windows/wine; the Qt DLLs come from
 # $SPORENI_QT_WINDOWS/bin (the cached Qt) and MinGW's run-time from Debian's
-# cross compiler. Every run ends within $SPORENI_WINE_TIMEOUT seconds (300):
-# a fatal Qt error opens a message box that nobody closes.
+# cross compiler. Every run ends within $SPORENI_WINE_TIMEOUT seconds (550,
+# inside the tests' own 600): a fatal Qt error opens a message box that
+# nobody closes.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 export WINEPREFIX=${WINEPREFIX:-$here/../../build-windows/wine}
@@ -32,4 +33,4 @@ export WINEQT_FORCE_STDERR_LOGGING=1
 
 # Debian keeps wine64 out of PATH.
 export WINELOADER=/usr/lib/wine/wine64
-exec timeout -k 10 "${SPORENI_WINE_TIMEOUT:-300}" "$WINELOADER" "$@"
+exec timeout -k 10 "${SPORENI_WINE_TIMEOUT:-550}" "$WINELOADER" "$@"

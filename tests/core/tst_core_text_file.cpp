@@ -749,13 +749,79 @@ void TestTextFile::noTrailByteIsNulOrLineBreak()
 
 #ifdef Q_OS_WIN
 
+// Windows has no FIFOs or device links under a file name, and no fork: the
+// rows it shares are loaded in this process, whose peak memory may stem from
+// an earlier row, which can only make the bound stricter. A file that another
+// program keeps writing cannot be opened at all.
 void TestTextFile::hostileFileLoadsInBoundedTimeAndMemory_data()
 {
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<QString>("outcome");
+    QTest::newRow("3 GB sparse") << "sparse" << "";
+    QTest::newRow("a line, then 3 GB sparse") << "sparse after line" << "line\r\n";
+    QTest::newRow("UTF-16 mark, then 3 GB sparse") << "sparse utf16" << "";
+    QTest::newRow("UTF-8 mark, 3 GB sparse, valid end") << "sparse utf8 valid" << "line\r\n";
+    QTest::newRow("UTF-8 mark, 3 GB sparse, invalid end") << "sparse utf8 invalid" << "line\r\n";
+    QTest::newRow("held open by a writer") << "writer" << OpenError;
+    QTest::newRow("directory") << "directory" << OpenError;
 }
 
 void TestTextFile::hostileFileLoadsInBoundedTimeAndMemory()
 {
-    QSKIP("measured in a forked child, with FIFOs and device links: Linux only");
+    QFETCH(QString, setup);
+    QFETCH(QString, outcome);
+    const QString name = QStringLiteral("hostile-%1").arg(qHash(QByteArray(QTest::currentDataTag())));
+    HANDLE file = INVALID_HANDLE_VALUE;
+    const auto sparse = [&](const QByteArray& head, const QByteArray& tail) {
+        file = ::CreateFileW(Wide(name), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                             CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        QVERIFY(file != INVALID_HANDLE_VALUE);
+        // Without the sparse mark NTFS would write 3 GB of zeros.
+        DWORD returned = 0;
+        ::DeviceIoControl(file, FSCTL_SET_SPARSE, nullptr, 0, nullptr, 0, &returned, nullptr);
+        DWORD written = 0;
+        QVERIFY(::WriteFile(file, head.constData(), DWORD(head.size()), &written, nullptr));
+        LARGE_INTEGER end{};
+        end.QuadPart = qint64(3) << 30;
+        QVERIFY(::SetFilePointerEx(file, end, nullptr, FILE_BEGIN));
+        QVERIFY(::SetEndOfFile(file));
+        QVERIFY(::WriteFile(file, tail.constData(), DWORD(tail.size()), &written, nullptr));
+        ::CloseHandle(file);
+        file = INVALID_HANDLE_VALUE;
+    };
+    if (setup == "sparse") {
+        sparse(QByteArray(), QByteArray());
+    } else if (setup == "sparse after line") {
+        sparse("line\n", QByteArray());
+    } else if (setup == "sparse utf16") {
+        sparse(Hex("fffe"), QByteArray());
+    } else if (setup == "sparse utf8 valid") {
+        sparse(Hex("efbbbf") + "line\n", "end");
+    } else if (setup == "sparse utf8 invalid") {
+        sparse(Hex("efbbbf") + "line\n", Hex("ff"));
+    } else if (setup == "writer") {
+        WriteFile(name, "line\n");
+        file = OpenAsAnotherProgram(name, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE);
+        QVERIFY(file != INVALID_HANDLE_VALUE);
+    } else if (setup == "directory") {
+        QVERIFY(QDir().mkdir(name));
+    }
+
+    const long before = StatusKilobytes("VmRSS:");
+    const qint64 start = ProcessCpuMs();
+    const QString measured =
+        LoadOutcome(name.toStdString(), 1252, {std::size_t{8} << 20, std::size_t{16} << 10, std::size_t{64} << 10});
+    const qint64 elapsedMs = ProcessCpuMs() - start;
+    const long growthKilobytes = StatusKilobytes("VmHWM:") - before;
+    if (file != INVALID_HANDLE_VALUE)
+        ::CloseHandle(file);
+    QFileInfo(name).isDir() ? void(QDir().rmdir(name)) : void(QFile::remove(name));
+
+    qInfo("%s: %lld ms of processor time, peak memory %ld KB above the start", QTest::currentDataTag(), elapsedMs,
+          growthKilobytes);
+    QCOMPARE(measured, outcome);
+    QVERIFY2(elapsedMs < 1000, qPrintable(QString::number(elapsedMs)));
+    QVERIFY2(growthKilobytes < 100 * 1024, qPrintable(QString::number(growthKilobytes)));
 }
 
 #else
