@@ -8,6 +8,12 @@
 #include <cstring>
 #include <ctime>
 
+#ifdef Q_OS_WIN
+#include <qt_windows.h>
+
+#include <psapi.h>
+#endif
+
 // Processor time this process has spent, in milliseconds: what a freeze or a
 // load costs, which a busy machine does not inflate as it does the wall clock.
 inline qint64 ProcessCpuMs()
@@ -18,9 +24,20 @@ inline qint64 ProcessCpuMs()
 }
 
 // A field of /proc/self/status in kilobytes ("VmRSS:", "VmHWM:"), -1 where
-// there is none.
+// there is none; on Windows the process's working set and its peak.
 inline long StatusKilobytes(const char* field)
 {
+#ifdef Q_OS_WIN
+    // Windows' names for the same: the working set and its peak.
+    PROCESS_MEMORY_COUNTERS counters{};
+    if (!::GetProcessMemoryInfo(::GetCurrentProcess(), &counters, sizeof counters))
+        return -1;
+    if (std::strcmp(field, "VmRSS:") == 0)
+        return long(counters.WorkingSetSize / 1024);
+    if (std::strcmp(field, "VmHWM:") == 0)
+        return long(counters.PeakWorkingSetSize / 1024);
+    return -1;
+#else
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return -1;
@@ -28,4 +45,5 @@ inline long StatusKilobytes(const char* field)
         if (line.startsWith(field))
             return line.mid(int(std::strlen(field))).trimmed().split(' ').first().toLong();
     return -1;
+#endif
 }

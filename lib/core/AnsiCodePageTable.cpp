@@ -4,9 +4,43 @@
 #include <cerrno>
 #include <string>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <iconv.h>
+#endif
 
 namespace {
+
+#ifdef _WIN32
+
+// Windows' own tables, the ones its programs read ANSI files with.
+class Converter {
+public:
+    explicit Converter(int codePage) : codePage_(static_cast<UINT>(codePage)) {}
+
+    bool Valid() const { return ::IsValidCodePage(codePage_) != 0; }
+
+    enum class Outcome { Converted, Incomplete, Invalid };
+
+    Outcome Convert(const unsigned char* bytes, std::size_t count, char16_t& result)
+    {
+        if (count == 1 && ::IsDBCSLeadByteEx(codePage_, bytes[0]))
+            return Outcome::Incomplete;
+        wchar_t output[4] = {};
+        const int units = ::MultiByteToWideChar(codePage_, MB_ERR_INVALID_CHARS, reinterpret_cast<const char*>(bytes),
+                                                static_cast<int>(count), output, 4);
+        if (units != 1)
+            return Outcome::Invalid;
+        result = static_cast<char16_t>(output[0]);
+        return Outcome::Converted;
+    }
+
+private:
+    UINT codePage_;
+};
+
+#else
 
 class Converter {
 public:
@@ -51,6 +85,8 @@ public:
 private:
     iconv_t handle_;
 };
+
+#endif
 
 } // namespace
 

@@ -15,7 +15,8 @@ inline constexpr std::array<int, 14> AnsiCodePages{874,  932,  936,  949,  950, 
 // point of the same value; the byte after such a lead byte is decoded afresh.
 class AnsiCodePageTable {
 public:
-    // Built from the C library's converter "CP<codePage>". Without one, every
+    // Built from the C library's converter "CP<codePage>" (on Windows, the
+    // system's own code page <codePage>). Without one, every
     // byte stands for itself and Available() tells so. A double-byte code page
     // takes tens of thousands of converter calls to tabulate, so its owner
     // builds it once and keeps it.

@@ -11,11 +11,69 @@
 #include <span>
 #include <vector>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 namespace {
+
+#ifdef _WIN32
+
+class FileHandle {
+public:
+    explicit FileHandle(HANDLE handle) : handle_(handle) {}
+    ~FileHandle() { ::CloseHandle(handle_); }
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+    HANDLE get() const { return handle_; }
+
+private:
+    HANDLE handle_;
+};
+
+[[noreturn]] void RaiseOpenError(const std::string& name, DWORD error)
+{
+    throw EFOpenError(OpenErrorMessage(name, static_cast<int>(error)));
+}
+
+// Shared for reading only: while the file is read nobody may write it, and a
+// file somebody holds open for writing is refused with a sharing violation.
+HANDLE OpenForReading(const std::string& name)
+{
+    const std::u16string wide = Utf8ToUtf16(name);
+    const HANDLE handle = ::CreateFileW(reinterpret_cast<const wchar_t*>(wide.c_str()), GENERIC_READ, FILE_SHARE_READ,
+                                        nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        RaiseOpenError(name, ::GetLastError());
+    return handle;
+}
+
+// 0 at the end of the file.
+std::size_t ReadSome(const std::string& name, HANDLE handle, unsigned char* into, std::size_t size)
+{
+    DWORD count = 0;
+    if (!::ReadFile(handle, into, static_cast<DWORD>(size), &count, nullptr)) {
+        const DWORD error = ::GetLastError();
+        if (error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF)
+            return 0;
+        RaiseOpenError(name, error);
+    }
+    return count;
+}
+
+std::size_t SizeHint(HANDLE handle)
+{
+    LARGE_INTEGER size{};
+    if (::GetFileType(handle) == FILE_TYPE_DISK && ::GetFileSizeEx(handle, &size) && size.QuadPart > 0)
+        return static_cast<std::size_t>(size.QuadPart);
+    return 0;
+}
+
+#else
 
 class FileDescriptor {
 public:
@@ -54,32 +112,6 @@ void LockAgainstWriters(const std::string& name, int fd)
         RaiseOpenError(name, errno);
 }
 
-} // namespace
-
-std::u16string WithoutTrailingBlanksAndStops(std::u16string message)
-{
-    while (!message.empty()) {
-        const char16_t last = message.back();
-        const bool blankOrControl = last <= 0x20 || (last >= 0x7F && last <= 0xA0);
-        if (!blankOrControl && last != u'.')
-            break;
-        message.pop_back();
-    }
-    return message;
-}
-
-std::u16string OpenErrorMessage(const std::string& name, int error)
-{
-    std::error_code failed;
-    std::string path = std::filesystem::absolute(name, failed).lexically_normal().string();
-    if (failed)
-        path = name;
-    return u"Cannot open file \"" + Utf8ToUtf16(path) + u"\". "
-        + WithoutTrailingBlanksAndStops(Utf8ToUtf16(std::strerror(error)));
-}
-
-namespace {
-
 // Non-blocking only so that a FIFO under the file's name cannot freeze the
 // window; for a regular file the flag changes nothing.
 int OpenForReading(const std::string& name)
@@ -102,19 +134,88 @@ std::size_t ReadSome(const std::string& name, int fd, unsigned char* into, std::
     }
 }
 
+#endif
+
 } // namespace
+
+std::u16string WithoutTrailingBlanksAndStops(std::u16string message)
+{
+    while (!message.empty()) {
+        const char16_t last = message.back();
+        const bool blankOrControl = last <= 0x20 || (last >= 0x7F && last <= 0xA0);
+        if (!blankOrControl && last != u'.')
+            break;
+        message.pop_back();
+    }
+    return message;
+}
+
+#ifdef _WIN32
+
+std::u16string SystemErrorMessage(int error)
+{
+    wchar_t* text = nullptr;
+    const DWORD length =
+        ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                         nullptr, static_cast<DWORD>(error), 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::u16string message;
+    if (length != 0 && text)
+        message.assign(reinterpret_cast<const char16_t*>(text), length);
+    else
+        message = u"System error " + Utf8ToUtf16(std::to_string(error));
+    ::LocalFree(text);
+    return message;
+}
+
+std::u16string OpenErrorMessage(const std::string& name, int error)
+{
+    std::error_code failed;
+    const std::filesystem::path given(Utf8ToUtf16(name));
+    std::u16string path = std::filesystem::absolute(given, failed).lexically_normal().u16string();
+    if (failed)
+        path = Utf8ToUtf16(name);
+    return u"Cannot open file \"" + path + u"\". " + WithoutTrailingBlanksAndStops(SystemErrorMessage(error));
+}
+
+#else
+
+std::u16string SystemErrorMessage(int error)
+{
+    return Utf8ToUtf16(std::strerror(error));
+}
+
+std::u16string OpenErrorMessage(const std::string& name, int error)
+{
+    std::error_code failed;
+    std::string path = std::filesystem::absolute(name, failed).lexically_normal().string();
+    if (failed)
+        path = name;
+    return u"Cannot open file \"" + Utf8ToUtf16(path) + u"\". "
+        + WithoutTrailingBlanksAndStops(SystemErrorMessage(error));
+}
+
+#endif
 
 std::u16string LoadTextFile(const std::string& name, const AnsiCodePageTable& ansiCodePage, TextCapacity capacity)
 {
+#ifdef _WIN32
+    FileHandle file(OpenForReading(name));
+#else
     FileDescriptor file(OpenForReading(name));
     LockAgainstWriters(name, file.get());
+#endif
 
     TextDecoder decoder(ansiCodePage, capacity);
     // The size is only a hint: the file may grow or shrink meanwhile, and a
     // device or FIFO has none.
+#ifdef _WIN32
+    if (const std::size_t size = SizeHint(file.get()))
+        decoder.Expect(size);
+#else
     struct stat status{};
     if (::fstat(file.get(), &status) == 0 && S_ISREG(status.st_mode))
         decoder.Expect(static_cast<std::size_t>(status.st_size));
+#endif
     constexpr std::size_t PieceSize = 65536;
     std::vector<unsigned char> piece(PieceSize);
     // Nothing after the point where the outcome is settled is read: a file

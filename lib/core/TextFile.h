@@ -21,6 +21,10 @@ std::u16string LoadTextFile(const std::string& name, const AnsiCodePageTable& an
 // blanks, control characters (C0, DEL, C1) and full stops.
 std::u16string WithoutTrailingBlanksAndStops(std::u16string message);
 
+// The system's own text for `error`: an errno value, on Windows a system
+// error code (GetLastError).
+std::u16string SystemErrorMessage(int error);
+
 // "Cannot open file "<full path>". <system message>", the system's message for
 // `error` trimmed as above.
 std::u16string OpenErrorMessage(const std::string& name, int error);

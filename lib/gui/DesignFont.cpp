@@ -6,6 +6,12 @@
 
 void DesignFont::Install()
 {
+#ifdef Q_OS_WIN
+    // Tahoma is Windows' own face, and the system's copy renders as the
+    // window was designed; the built-in one stands in only where it is gone.
+    if (QFontDatabase::hasFamily(Family()))
+        return;
+#endif
     if (!AddBuiltInFaces())
         SubstituteNarrowFace();
 }

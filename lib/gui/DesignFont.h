@@ -9,8 +9,9 @@ class DesignFont {
 public:
     static QString Family() { return QStringLiteral("Tahoma"); }
 
-    // Registers the built-in faces; where that fails, lets the narrowest
-    // installed sans face stand in, so that no caption runs into its neighbour.
+    // Registers the built-in faces (on Windows only where the system has no
+    // Tahoma); where that fails, lets the narrowest installed sans face stand
+    // in, so that no caption runs into its neighbour.
     static void Install();
 
     // The built-in regular and bold faces; false when either is unusable.

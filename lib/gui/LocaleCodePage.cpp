@@ -1,5 +1,13 @@
 #include "gui/LocaleCodePage.h"
 
+#include "core/AnsiCodePageTable.h"
+
+#include <algorithm>
+
+#ifdef Q_OS_WIN
+#include <qt_windows.h>
+#endif
+
 int AnsiCodePageOfLocale(const QLocale& locale)
 {
     const QLocale::Script script = locale.script();
@@ -73,5 +81,12 @@ int AnsiCodePageOfLocale(const QLocale& locale)
 
 int SystemAnsiCodePage()
 {
+#ifdef Q_OS_WIN
+    // Windows names its ANSI code page itself; one that is no ANSI code page
+    // (UTF-8, set as a beta option) leaves the choice to the locale.
+    const int codePage = static_cast<int>(::GetACP());
+    if (std::find(AnsiCodePages.begin(), AnsiCodePages.end(), codePage) != AnsiCodePages.end())
+        return codePage;
+#endif
     return AnsiCodePageOfLocale(QLocale::system());
 }

@@ -10,5 +10,6 @@
 // other language, the C locale included.
 int AnsiCodePageOfLocale(const QLocale& locale);
 
-// The code page of the user's locale as the environment sets it.
+// The code page of the user's locale as the environment sets it; on Windows
+// the system's ANSI code page.
 int SystemAnsiCodePage();

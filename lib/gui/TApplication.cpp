@@ -15,11 +15,37 @@
 #include <cfenv>
 #include <chrono>
 
-#if defined(__i386__) || defined(__x86_64__)
-#include <fpu_control.h>
+#ifdef Q_OS_WIN
+#include <QAbstractNativeEventFilter>
+
+#include <qt_windows.h>
+
+#include <cwchar>
 #endif
 
 TApplication* Application = nullptr;
+
+#ifdef Q_OS_WIN
+namespace {
+
+// Windows tells every top-level window of a change to the regional settings
+// with WM_SETTINGCHANGE "intl"; Qt passes it on to nobody.
+class RegionalSettingsWatcher : public QAbstractNativeEventFilter {
+public:
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
+    {
+        if (type != "windows_generic_MSG")
+            return false;
+        const MSG* msg = static_cast<const MSG*>(message);
+        if (msg->message == WM_SETTINGCHANGE && msg->lParam != 0
+            && std::wcscmp(reinterpret_cast<const wchar_t*>(msg->lParam), L"intl") == 0)
+            QCoreApplication::postEvent(QCoreApplication::instance(), new QEvent(QEvent::LocaleChange));
+        return false;
+    }
+};
+
+} // namespace
+#endif
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
@@ -33,6 +59,10 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
     setWindowIcon(QIcon(QStringLiteral(":/icons/app.png")));
     setStyle(new HintTimingStyle());
     DesignFont::Install();
+#ifdef Q_OS_WIN
+    static RegionalSettingsWatcher regionalSettings;
+    installNativeEventFilter(&regionalSettings);
+#endif
 }
 
 TApplication::~TApplication()
@@ -61,7 +91,7 @@ int TApplication::Run()
 
 void TApplication::UpdateFormatSettings()
 {
-    const QString point = UserNumericLocale().decimalPoint();
+    const QString point = UserDecimalSeparator();
     formatSettings_.DecimalSeparator = point.isEmpty() ? u'.' : point.at(0).unicode();
 }
 
@@ -80,12 +110,17 @@ void TApplication::RestoreFloatingPointSettings() noexcept
     std::feclearexcept(FE_ALL_EXCEPT);
 #if defined(__i386__) || defined(__x86_64__)
     // The calculation's hardware path needs the x87 to round to its full
-    // 64-bit significand, which a library may have narrowed; elsewhere the
-    // portable extended type rounds by itself and needs no setting.
-    fpu_control_t control = 0;
-    _FPU_GETCW(control);
-    control = (control & ~(_FPU_EXTENDED | _FPU_DOUBLE | _FPU_SINGLE)) | _FPU_EXTENDED;
-    _FPU_SETCW(control);
+    // 64-bit significand, which a library may have narrowed and which many
+    // Windows run-times start at 53 bits (a thread Windows creates does too);
+    // elsewhere the portable extended type rounds by itself and needs no
+    // setting. The control word is set directly: on x64 Windows,
+    // _controlfp cannot change the precision.
+    constexpr unsigned short PrecisionControl = 0x0300;
+    constexpr unsigned short Extended = 0x0300;
+    unsigned short control = 0;
+    asm volatile("fnstcw %0" : "=m"(control));
+    control = static_cast<unsigned short>((control & ~PrecisionControl) | Extended);
+    asm volatile("fldcw %0" : : "m"(control));
 #endif
 }
 

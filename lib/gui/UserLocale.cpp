@@ -3,6 +3,10 @@
 #include <QByteArray>
 #include <QString>
 
+#ifdef Q_OS_WIN
+#include <qt_windows.h>
+#endif
+
 QLocale UserNumericLocale()
 {
 #if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
@@ -16,7 +20,24 @@ QLocale UserNumericLocale()
             return QLocale(QString::fromLocal8Bit(name));
     }
     return QLocale::c();
+#elif defined(Q_OS_WIN)
+    wchar_t name[LOCALE_NAME_MAX_LENGTH] = {};
+    if (::GetUserDefaultLocaleName(name, LOCALE_NAME_MAX_LENGTH) > 0)
+        return QLocale(QString::fromWCharArray(name));
+    return QLocale::system();
 #else
     return QLocale::system();
 #endif
+}
+
+QString UserDecimalSeparator()
+{
+#ifdef Q_OS_WIN
+    // The user may have set a separator of their own in the regional
+    // settings, which no locale name tells.
+    wchar_t separator[8] = {};
+    if (::GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_SDECIMAL, separator, 8) > 1)
+        return QString::fromWCharArray(separator);
+#endif
+    return UserNumericLocale().decimalPoint();
 }

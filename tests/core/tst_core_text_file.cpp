@@ -16,11 +16,15 @@
 #include <csignal>
 #include <random>
 
+#ifdef Q_OS_WIN
+#include <qt_windows.h>
+#else
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -69,11 +73,24 @@ void WriteFile(const QString& name, const QByteArray& bytes)
     QCOMPARE(file.write(bytes), bytes.size());
 }
 
+#ifdef Q_OS_WIN
+const wchar_t* Wide(const QString& text)
+{
+    return reinterpret_cast<const wchar_t*>(text.utf16());
+}
+
+// A handle of the file as another program holds it.
+HANDLE OpenAsAnotherProgram(const QString& name, DWORD access, DWORD share)
+{
+    return ::CreateFileW(Wide(name), access, share, nullptr, OPEN_EXISTING, 0, nullptr);
+}
+#else
 int OpenDescriptorCount()
 {
     return static_cast<int>(
         QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size());
 }
+#endif
 
 } // namespace
 
@@ -274,22 +291,39 @@ void TestTextFile::fileThatCannotBeOpenedRaisesOpenError_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("fullPath");
-    QTest::addColumn<int>("error");
-    const QString here = QDir::currentPath();
-    QTest::newRow("missing") << "uvod.txt" << here + "/uvod.txt" << ENOENT;
-    QTest::newRow("dot segments resolved") << "./sub/../M5.txt" << here + "/M5.txt" << ENOENT;
-    QTest::newRow("missing folder") << "nofolder/uvod.txt" << here + "/nofolder/uvod.txt" << ENOENT;
-    QTest::newRow("a directory") << "folder" << here + "/folder" << EISDIR;
-    QTest::newRow("a file as folder") << "plain.txt/uvod.txt" << here + "/plain.txt/uvod.txt" << ENOTDIR;
+    QTest::addColumn<QList<int>>("errors");
     const QString longName = QString(300, QLatin1Char('n'));
-    QTest::newRow("name too long") << longName << here + "/" + longName << ENAMETOOLONG;
+#ifdef Q_OS_WIN
+    // Windows names the file by its full path with its own separators and
+    // gives its own reasons, the same for "/" as for "\\".
+    const QString here = QDir::toNativeSeparators(QDir::currentPath());
+    QTest::newRow("missing") << "uvod.txt" << here + "\\uvod.txt" << QList<int>{ERROR_FILE_NOT_FOUND};
+    QTest::newRow("dot segments resolved")
+        << "./sub/../M5.txt" << here + "\\M5.txt" << QList<int>{ERROR_FILE_NOT_FOUND};
+    QTest::newRow("missing folder") << "nofolder/uvod.txt" << here + "\\nofolder\\uvod.txt"
+                                    << QList<int>{ERROR_PATH_NOT_FOUND};
+    QTest::newRow("a directory") << "folder" << here + "\\folder" << QList<int>{ERROR_ACCESS_DENIED};
+    QTest::newRow("a file as folder") << "plain.txt\\uvod.txt" << here + "\\plain.txt\\uvod.txt"
+                                      << QList<int>{ERROR_PATH_NOT_FOUND, ERROR_DIRECTORY};
+    QTest::newRow("name too long") << longName << here + "\\" + longName
+                                   << QList<int>{ERROR_INVALID_NAME, ERROR_FILENAME_EXCED_RANGE, ERROR_PATH_NOT_FOUND,
+                                                 ERROR_FILE_NOT_FOUND};
+#else
+    const QString here = QDir::currentPath();
+    QTest::newRow("missing") << "uvod.txt" << here + "/uvod.txt" << QList<int>{ENOENT};
+    QTest::newRow("dot segments resolved") << "./sub/../M5.txt" << here + "/M5.txt" << QList<int>{ENOENT};
+    QTest::newRow("missing folder") << "nofolder/uvod.txt" << here + "/nofolder/uvod.txt" << QList<int>{ENOENT};
+    QTest::newRow("a directory") << "folder" << here + "/folder" << QList<int>{EISDIR};
+    QTest::newRow("a file as folder") << "plain.txt/uvod.txt" << here + "/plain.txt/uvod.txt" << QList<int>{ENOTDIR};
+    QTest::newRow("name too long") << longName << here + "/" + longName << QList<int>{ENAMETOOLONG};
+#endif
 }
 
 void TestTextFile::fileThatCannotBeOpenedRaisesOpenError()
 {
     QFETCH(QString, name);
     QFETCH(QString, fullPath);
-    QFETCH(int, error);
+    QFETCH(QList<int>, errors);
     QVERIFY(QDir().mkpath(QStringLiteral("folder")));
     WriteFile(QStringLiteral("plain.txt"), "x");
     const QStringList before = QDir().entryList(QDir::NoDotAndDotDot | QDir::AllEntries);
@@ -297,10 +331,99 @@ void TestTextFile::fileThatCannotBeOpenedRaisesOpenError()
         LoadTextFile(name.toStdString(), Table(1252));
         QFAIL("no error raised");
     } catch (const EFOpenError& e) {
-        QCOMPARE(QString::fromStdU16String(e.Message()), ExpectedOpenError(fullPath, error));
+        const QString message = QString::fromStdU16String(e.Message());
+        QStringList expected;
+        for (const int error : errors)
+            expected << ExpectedOpenError(fullPath, error);
+        QVERIFY2(expected.contains(message), qPrintable(message + "\nexpected one of\n" + expected.join('\n')));
     }
     QCOMPARE(QDir().entryList(QDir::NoDotAndDotDot | QDir::AllEntries), before);
 }
+
+#ifdef Q_OS_WIN
+
+// Windows has share modes: the file is opened for reading with others allowed
+// only to read, so a program that holds it open for writing, or allows
+// nobody to read, makes the open fail with a sharing violation.
+void TestTextFile::fileLockedByWriterCannotBeOpened_data()
+{
+    QTest::addColumn<uint>("access");
+    QTest::addColumn<uint>("share");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("open for writing") << uint(GENERIC_WRITE) << uint(FILE_SHARE_READ | FILE_SHARE_WRITE) << true;
+    QTest::newRow("open for reading and writing")
+        << uint(GENERIC_READ | GENERIC_WRITE) << uint(FILE_SHARE_READ) << true;
+    QTest::newRow("open for reading, sharing nothing") << uint(GENERIC_READ) << uint(0) << true;
+    QTest::newRow("open for reading") << uint(GENERIC_READ) << uint(FILE_SHARE_READ) << false;
+    QTest::newRow("open for reading, letting others write")
+        << uint(GENERIC_READ) << uint(FILE_SHARE_READ | FILE_SHARE_WRITE) << false;
+}
+
+void TestTextFile::fileLockedByWriterCannotBeOpened()
+{
+    QFETCH(uint, access);
+    QFETCH(uint, share);
+    QFETCH(bool, refused);
+    WriteFile(QStringLiteral("shared.txt"), "text");
+    const HANDLE other = OpenAsAnotherProgram(QStringLiteral("shared.txt"), access, share);
+    QVERIFY(other != INVALID_HANDLE_VALUE);
+    QString message;
+    QString text;
+    try {
+        text = QString::fromStdU16String(LoadTextFile("shared.txt", Table(1252)));
+    } catch (const EFOpenError& e) {
+        message = QString::fromStdU16String(e.Message());
+    }
+    ::CloseHandle(other);
+    if (refused) {
+        QCOMPARE(message,
+                 ExpectedOpenError(QDir::toNativeSeparators(QDir::current().filePath("shared.txt")),
+                                   ERROR_SHARING_VIOLATION));
+    } else {
+        QCOMPARE(message, QString());
+        QCOMPARE(text, QStringLiteral("text"));
+    }
+}
+
+void TestTextFile::descriptorIsClosedOnEveryPath_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("fails");
+    QTest::newRow("read") << "present.txt" << false;
+    QTest::newRow("missing") << "absent.txt" << true;
+    QTest::newRow("directory") << "folder" << true;
+    QTest::newRow("held open for writing") << "locked.txt" << true;
+}
+
+// A handle left open would keep the file from being opened by a program that
+// shares it with nobody.
+void TestTextFile::descriptorIsClosedOnEveryPath()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, fails);
+    WriteFile(QStringLiteral("present.txt"), "text\n");
+    WriteFile(QStringLiteral("locked.txt"), "text\n");
+    QVERIFY(QDir().mkpath(QStringLiteral("folder")));
+    const HANDLE writer =
+        OpenAsAnotherProgram(QStringLiteral("locked.txt"), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE);
+    QVERIFY(writer != INVALID_HANDLE_VALUE);
+
+    bool failed = false;
+    try {
+        LoadTextFile(name.toStdString(), Table(1252));
+    } catch (const EFOpenError&) {
+        failed = true;
+    }
+    ::CloseHandle(writer);
+    QCOMPARE(failed, fails);
+    for (const QString& file : {QStringLiteral("present.txt"), QStringLiteral("locked.txt")}) {
+        const HANDLE alone = OpenAsAnotherProgram(file, GENERIC_READ | GENERIC_WRITE, 0);
+        QVERIFY2(alone != INVALID_HANDLE_VALUE, qPrintable(file + " is still held open"));
+        ::CloseHandle(alone);
+    }
+}
+
+#else
 
 void TestTextFile::fileLockedByWriterCannotBeOpened_data()
 {
@@ -381,6 +504,8 @@ void TestTextFile::descriptorIsClosedOnEveryPath()
     QCOMPARE(after, before);
 }
 
+#endif
+
 void TestTextFile::readsEveryByte_data()
 {
     QTest::addColumn<int>("size");
@@ -405,10 +530,14 @@ void TestTextFile::readsEveryByte()
 
 void TestTextFile::readsFileWhoseSizeIsUnknown()
 {
+#ifdef Q_OS_WIN
+    QSKIP("Windows has no files whose size is unknown to the file system, as /proc's are");
+#else
     // Files under /proc report a size of 0 and still have content.
     const QString text = QString::fromStdU16String(LoadTextFile("/proc/self/status", Table(1252)));
     QVERIFY(text.startsWith("Name:"));
     QVERIFY(text.contains("\r\nPid:"));
+#endif
 }
 
 namespace {
@@ -628,6 +757,85 @@ void TestTextFile::noTrailByteIsNulOrLineBreak()
     }
 }
 
+#ifdef Q_OS_WIN
+
+// Windows has no FIFOs or device links under a file name, and no fork: the
+// rows it shares are loaded in this process, whose peak memory may stem from
+// an earlier row, which can only make the bound stricter. A file that another
+// program keeps writing cannot be opened at all.
+void TestTextFile::hostileFileLoadsInBoundedTimeAndMemory_data()
+{
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<QString>("outcome");
+    QTest::newRow("3 GB sparse") << "sparse" << "";
+    QTest::newRow("a line, then 3 GB sparse") << "sparse after line" << "line\r\n";
+    QTest::newRow("UTF-16 mark, then 3 GB sparse") << "sparse utf16" << "";
+    QTest::newRow("UTF-8 mark, 3 GB sparse, valid end") << "sparse utf8 valid" << "line\r\n";
+    QTest::newRow("UTF-8 mark, 3 GB sparse, invalid end") << "sparse utf8 invalid" << "line\r\n";
+    QTest::newRow("held open by a writer") << "writer" << OpenError;
+    QTest::newRow("directory") << "directory" << OpenError;
+}
+
+void TestTextFile::hostileFileLoadsInBoundedTimeAndMemory()
+{
+    QFETCH(QString, setup);
+    QFETCH(QString, outcome);
+    const QString name = QStringLiteral("hostile-%1").arg(qHash(QByteArray(QTest::currentDataTag())));
+    HANDLE file = INVALID_HANDLE_VALUE;
+    const auto sparse = [&](const QByteArray& head, const QByteArray& tail) {
+        file = ::CreateFileW(Wide(name), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                             CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        QVERIFY(file != INVALID_HANDLE_VALUE);
+        // Without the sparse mark NTFS would write 3 GB of zeros.
+        DWORD returned = 0;
+        ::DeviceIoControl(file, FSCTL_SET_SPARSE, nullptr, 0, nullptr, 0, &returned, nullptr);
+        DWORD written = 0;
+        QVERIFY(::WriteFile(file, head.constData(), DWORD(head.size()), &written, nullptr));
+        LARGE_INTEGER end{};
+        end.QuadPart = qint64(3) << 30;
+        QVERIFY(::SetFilePointerEx(file, end, nullptr, FILE_BEGIN));
+        QVERIFY(::SetEndOfFile(file));
+        QVERIFY(::WriteFile(file, tail.constData(), DWORD(tail.size()), &written, nullptr));
+        ::CloseHandle(file);
+        file = INVALID_HANDLE_VALUE;
+    };
+    if (setup == "sparse") {
+        sparse(QByteArray(), QByteArray());
+    } else if (setup == "sparse after line") {
+        sparse("line\n", QByteArray());
+    } else if (setup == "sparse utf16") {
+        sparse(Hex("fffe"), QByteArray());
+    } else if (setup == "sparse utf8 valid") {
+        sparse(Hex("efbbbf") + "line\n", "end");
+    } else if (setup == "sparse utf8 invalid") {
+        sparse(Hex("efbbbf") + "line\n", Hex("ff"));
+    } else if (setup == "writer") {
+        WriteFile(name, "line\n");
+        file = OpenAsAnotherProgram(name, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE);
+        QVERIFY(file != INVALID_HANDLE_VALUE);
+    } else if (setup == "directory") {
+        QVERIFY(QDir().mkdir(name));
+    }
+
+    const long before = StatusKilobytes("VmRSS:");
+    const qint64 start = ProcessCpuMs();
+    const QString measured =
+        LoadOutcome(name.toStdString(), 1252, {std::size_t{8} << 20, std::size_t{16} << 10, std::size_t{64} << 10});
+    const qint64 elapsedMs = ProcessCpuMs() - start;
+    const long growthKilobytes = StatusKilobytes("VmHWM:") - before;
+    if (file != INVALID_HANDLE_VALUE)
+        ::CloseHandle(file);
+    QFileInfo(name).isDir() ? void(QDir().rmdir(name)) : void(QFile::remove(name));
+
+    qInfo("%s: %lld ms of processor time, peak memory %ld KB above the start", QTest::currentDataTag(), elapsedMs,
+          growthKilobytes);
+    QCOMPARE(measured, outcome);
+    QVERIFY2(elapsedMs < 1000, qPrintable(QString::number(elapsedMs)));
+    QVERIFY2(growthKilobytes < 100 * 1024, qPrintable(QString::number(growthKilobytes)));
+}
+
+#else
+
 namespace {
 
 // A process that keeps writing `chunk` into `path` (appending, or into a FIFO
@@ -807,6 +1015,8 @@ void TestTextFile::hostileFileLoadsInBoundedTimeAndMemory()
     QVERIFY2(measured.elapsedMs < 1000, qPrintable(QString::number(measured.elapsedMs)));
     QVERIFY2(measured.growthKilobytes < 100 * 1024, qPrintable(QString::number(measured.growthKilobytes)));
 }
+
+#endif
 
 QTEST_GUILESS_MAIN(TestTextFile)
 #include "tst_core_text_file.moc"

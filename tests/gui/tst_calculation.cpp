@@ -8,6 +8,10 @@
 
 #include <memory>
 
+#ifdef Q_OS_WIN
+#include <qt_windows.h>
+#endif
+
 // "Výpočet" pressed in the real window: inputs, the three radio groups, the
 // result field, the error box and the user's decimal separator.
 class TestCalculation : public QObject {
@@ -34,6 +38,31 @@ private:
 
 namespace {
 
+#ifdef Q_OS_WIN
+// The separator as the user sets it in the regional settings, which Windows
+// announces to the program's windows with WM_SETTINGCHANGE "intl" (the
+// offscreen platform has none, so it goes to the thread's own queue, which
+// the event loop reads alike).
+void SetUserSeparator(const QString& separator)
+{
+    QVERIFY(
+        ::SetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, reinterpret_cast<const wchar_t*>(separator.utf16())));
+}
+
+void AnnounceRegionalSettings()
+{
+    static const wchar_t intl[] = L"intl";
+    QVERIFY(::PostThreadMessageW(::GetCurrentThreadId(), WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(intl)));
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+}
+
+void AnnounceLocaleChange(const QByteArray&)
+{
+    SetUserSeparator(QStringLiteral("."));
+    AnnounceRegionalSettings();
+}
+#else
 void SetEnvironment(const char* name, const QByteArray& value)
 {
     if (value.isNull())
@@ -51,6 +80,7 @@ void AnnounceLocaleChange(const QByteArray& all, const QByteArray& numeric = QBy
     QEvent change(QEvent::LocaleChange);
     QCoreApplication::sendEvent(Application, &change);
 }
+#endif
 
 void SetDefaults()
 {
@@ -257,6 +287,40 @@ void TestCalculation::longestLengthIsAccepted()
     QCOMPARE(PeriodMonths, 2147483640);
 }
 
+#ifdef Q_OS_WIN
+void TestCalculation::separatorFollowsTheAnnouncedLocale_data()
+{
+    QTest::addColumn<QString>("separator");
+    QTest::newRow("comma") << ",";
+    QTest::newRow("point") << ".";
+}
+
+void TestCalculation::separatorFollowsTheAnnouncedLocale()
+{
+    QFETCH(QString, separator);
+    SetUserSeparator(separator);
+    AnnounceRegionalSettings();
+    QCOMPARE(Calculate(), "25" + separator + "937424601");
+
+    // The inputs are read with the same separator, and only with it.
+    Form1->Edit1->setText("10" + separator + "0");
+    QCOMPARE(Calculate(), "25" + separator + "937424601");
+    const QString other = separator == "," ? "." : ",";
+    Form1->Edit1->setText("10" + other + "0");
+    QCOMPARE(PressCalculate(), "'10" + other + "0' is not a valid floating point value.");
+    AnnounceLocaleChange("C.UTF-8");
+}
+
+void TestCalculation::separatorChangesOnlyWhenAnnounced()
+{
+    SetUserSeparator(QStringLiteral(","));
+    QCOMPARE(Calculate(), QString("25.937424601"));
+    AnnounceRegionalSettings();
+    QCOMPARE(Calculate(), QString("25,937424601"));
+    AnnounceLocaleChange("C.UTF-8");
+    QCOMPARE(Calculate(), QString("25.937424601"));
+}
+#else
 void TestCalculation::separatorFollowsTheAnnouncedLocale_data()
 {
     QTest::addColumn<QByteArray>("all");
@@ -303,6 +367,7 @@ void TestCalculation::separatorChangesOnlyWhenAnnounced()
     AnnounceLocaleChange("C.UTF-8");
     QCOMPARE(Calculate(), QString("25.937424601"));
 }
+#endif
 
 SPORENI_TEST_MAIN(TestCalculation)
 #include "tst_calculation.moc"

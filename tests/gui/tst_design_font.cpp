@@ -17,10 +17,32 @@
 class TestDesignFont : public QObject {
     Q_OBJECT
 private slots:
+    void windowsOwnTahomaIsUsedWherePresent();
     void cleanup();
     void captionsKeepToTheirPlaces_data();
     void captionsKeepToTheirPlaces();
 };
+
+// Runs first, on the faces start-up chose. Tahoma is Windows' own face: where
+// the system has it, the program registers no face of its own.
+void TestDesignFont::windowsOwnTahomaIsUsedWherePresent()
+{
+#ifndef Q_OS_WIN
+    QSKIP("Windows only");
+#else
+    const bool builtInRegistered = !QFontDatabase::applicationFontFamilies(0).isEmpty();
+    const QString system = QFontInfo(QFont(DesignFont::Family())).family();
+    if (builtInRegistered) {
+        QFontDatabase::removeAllApplicationFonts();
+        QVERIFY2(!QFontDatabase::hasFamily(DesignFont::Family()), "the built-in face hid the system's Tahoma");
+        QSKIP("this system has no Tahoma of its own");
+    }
+    QCOMPARE(system, DesignFont::Family());
+    WindowFixture window;
+    QCOMPARE(QFontInfo(Form1->font()).family(), DesignFont::Family());
+    QCOMPARE(Form1->font().pointSize(), 8);
+#endif
+}
 
 void TestDesignFont::cleanup()
 {
@@ -43,6 +65,10 @@ void TestDesignFont::captionsKeepToTheirPlaces()
     QFETCH(QString, shownFamily);
     if (!builtIn) {
         QFontDatabase::removeAllApplicationFonts();
+#ifdef Q_OS_WIN
+        if (QFontDatabase::hasFamily(DesignFont::Family()))
+            QSKIP("this system has a Tahoma of its own, which the program uses");
+#endif
         QVERIFY2(!QFontDatabase::hasFamily(DesignFont::Family()), "this machine has a Tahoma of its own");
         QCOMPARE(DesignFont::SubstituteNarrowFace(), shownFamily);
     }

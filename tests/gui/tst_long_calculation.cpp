@@ -18,6 +18,10 @@
 #include <functional>
 #include <utility>
 
+#ifdef Q_OS_WIN
+#include <qt_windows.h>
+#endif
+
 // Calculations long enough to open the progress window: stopping them, what
 // they leave behind, and that serving events changes no result.
 class TestLongCalculation : public QObject {
@@ -288,7 +292,13 @@ void TestLongCalculation::resultKeepsTheSeparatorOfThePress()
     WindowFixture window;
     const QByteArray previousLocale = qgetenv("LC_ALL");
     const auto announce = [](const QByteArray& locale) {
+#ifdef Q_OS_WIN
+        // Windows keeps the number format in the user's regional settings.
+        const wchar_t* separator = locale.startsWith("cs_CZ") ? L"," : L".";
+        QVERIFY(::SetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, separator));
+#else
         qputenv("LC_ALL", locale);
+#endif
         QEvent change(QEvent::LocaleChange);
         QCoreApplication::sendEvent(Application, &change);
     };

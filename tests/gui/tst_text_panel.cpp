@@ -14,11 +14,15 @@
 #include <cerrno>
 #include <csignal>
 
+#ifdef Q_OS_WIN
+#include <qt_windows.h>
+#else
 #include <poll.h>
 #include <sys/inotify.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -61,6 +65,31 @@ WindowFixture::Options StartWith(const QByteArray& uvod, bool show = false)
     return options;
 }
 
+#ifdef Q_OS_WIN
+// Windows tells nobody of a file that is merely opened. What shows is whether
+// the folder or a file in it changed, and whether somebody still holds a file
+// open: then it cannot be opened by a program that shares it with nobody.
+QStringList FolderState()
+{
+    QStringList state;
+    for (const QFileInfo& entry : QDir().entryInfoList(QDir::NoDotAndDotDot | QDir::AllEntries, QDir::Name))
+        state << QStringLiteral("%1 %2 %3")
+                     .arg(entry.fileName())
+                     .arg(entry.size())
+                     .arg(entry.lastModified().toString(Qt::ISODateWithMs));
+    return state;
+}
+
+bool HeldOpen(const QString& name)
+{
+    const HANDLE alone = ::CreateFileW(reinterpret_cast<const wchar_t*>(name.utf16()), GENERIC_READ | GENERIC_WRITE, 0,
+                                       nullptr, OPEN_EXISTING, 0, nullptr);
+    if (alone == INVALID_HANDLE_VALUE)
+        return ::GetLastError() == ERROR_SHARING_VIOLATION;
+    ::CloseHandle(alone);
+    return false;
+}
+#else
 // What happened in a directory, as the kernel saw it.
 class DirectoryWatch {
 public:
@@ -109,6 +138,7 @@ public:
 private:
     int fd_;
 };
+#endif
 
 // What brings a file into the panel.
 enum class PanelAction { StartUp, Zadani, CelyProgram };
@@ -131,10 +161,44 @@ struct Measured {
     long growthKilobytes = -1;
 };
 
-// Loads `file` with "Zadání" into a window of a child process, whose peak
-// memory belongs to this load alone, and measures from the press until the
-// panel has been painted. A child that does not answer within `limitMs` is
-// killed.
+// Loads `file` with "Zadání" into a window and measures from the press until
+// the panel has been painted.
+Measured PressZadaniMeasured(const QByteArray& file)
+{
+    qint64 report[3] = {-2, -1, -1};
+    ErrorBoxWatcher boxes;
+    WindowFixture::Options options;
+    options.uvod = "Zad\xC3\xA1n\xC3\xAD";
+    WindowFixture window(options);
+    window.WriteFile(QStringLiteral("uvod.txt"), file);
+    const QString before = Form1->Memo1->Text();
+    Form1->Memo1->repaint();
+    const long rss = StatusKilobytes("VmRSS:");
+    const qint64 start = ProcessCpuMs();
+    Form1->Button2->click();
+    Form1->Memo1->repaint();
+    report[1] = ProcessCpuMs() - start;
+    report[2] = StatusKilobytes("VmHWM:") - rss;
+    const bool refused = boxes.Boxes().size() == 1
+        && boxes.Boxes().front().text == QStringLiteral("Text exceeds memo capacity.")
+        && Form1->Memo1->Text() == before;
+    if (refused)
+        report[0] = Refused;
+    else if (boxes.Boxes().isEmpty())
+        report[0] = qint64(Form1->Memo1->Length());
+    return {report[0], report[1], long(report[2])};
+}
+
+#ifdef Q_OS_WIN
+// Windows cannot fork: the load runs in this process, whose peak memory may
+// stem from an earlier row, which can only make the bound stricter.
+Measured PressZadaniInChild(const QByteArray& file, int)
+{
+    return PressZadaniMeasured(file);
+}
+#else
+// The same in a child process, whose peak memory belongs to this load alone.
+// A child that does not answer within `limitMs` is killed.
 Measured PressZadaniInChild(const QByteArray& file, int limitMs)
 {
     int pipe[2];
@@ -143,29 +207,8 @@ Measured PressZadaniInChild(const QByteArray& file, int limitMs)
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::close(pipe[0]);
-        qint64 report[3] = {-2, -1, -1};
-        {
-            ErrorBoxWatcher boxes;
-            WindowFixture::Options options;
-            options.uvod = "Zad\xC3\xA1n\xC3\xAD";
-            WindowFixture window(options);
-            window.WriteFile(QStringLiteral("uvod.txt"), file);
-            const QString before = Form1->Memo1->Text();
-            Form1->Memo1->repaint();
-            const long rss = StatusKilobytes("VmRSS:");
-            const qint64 start = ProcessCpuMs();
-            Form1->Button2->click();
-            Form1->Memo1->repaint();
-            report[1] = ProcessCpuMs() - start;
-            report[2] = StatusKilobytes("VmHWM:") - rss;
-            const bool refused = boxes.Boxes().size() == 1
-                && boxes.Boxes().front().text == QStringLiteral("Text exceeds memo capacity.")
-                && Form1->Memo1->Text() == before;
-            if (refused)
-                report[0] = Refused;
-            else if (boxes.Boxes().isEmpty())
-                report[0] = qint64(Form1->Memo1->Length());
-        }
+        const Measured child = PressZadaniMeasured(file);
+        const qint64 report[3] = {child.outcome, child.cpuMs, child.growthKilobytes};
         [[maybe_unused]] const ssize_t written = ::write(pipe[1], report, sizeof report);
         ::_exit(0);
     }
@@ -181,6 +224,7 @@ Measured PressZadaniInChild(const QByteArray& file, int limitMs)
     ::waitpid(pid, nullptr, 0);
     return measured;
 }
+#endif
 
 QByteArray Utf16LittleEndian(const QByteArray& latin1)
 {
@@ -232,7 +276,13 @@ void TestTextPanel::fileWithoutMarkIsReadInTheLocalesCodePage()
         {"C.UTF-8", u"Pøíliš žlu\u009Douèký kùò úpìl ïábelské ódy"},
         {"C", u"Pøíliš žlu\u009Douèký kùò úpìl ïábelské ódy"},
     };
+#ifdef Q_OS_WIN
+    // Windows reads files without a mark in its ANSI code page, which comes
+    // with the user's locale (under Wine, from LC_ALL).
+    const QByteArray lcAll = ::GetACP() == 1250 ? "cs_CZ.UTF-8" : ::GetACP() == 1252 ? "en_US.UTF-8" : "";
+#else
     const QByteArray lcAll = qgetenv("LC_ALL");
+#endif
     const Expectation* expected = nullptr;
     for (const Expectation& expectation : expectations)
         if (lcAll == expectation.lcAll)
@@ -416,7 +466,15 @@ void TestTextPanel::missingFileIsReportedAndPanelKept()
         QVERIFY(Form1->CheckBox1->Checked());
     }
     // The box ends the message with a full stop.
-    QCOMPARE(Texts(boxes), QStringList{ExpectedOpenError(QDir::current().absoluteFilePath(missing), ENOENT) + '.'});
+#ifdef Q_OS_WIN
+    const int notFound = ERROR_FILE_NOT_FOUND;
+#else
+    const int notFound = ENOENT;
+#endif
+    QCOMPARE(
+        Texts(boxes),
+        QStringList{ExpectedOpenError(QDir::toNativeSeparators(QDir::current().absoluteFilePath(missing)), notFound)
+                    + '.'});
     QCOMPARE(Form1->Memo1->Text(), panel);
     QCOMPARE(Form1->Caption(), QStringLiteral("Výpočet úrokování"));
     QVERIFY(!QFileInfo::exists(missing));
@@ -471,6 +529,36 @@ void TestTextPanel::textBeyondCapacityIsRefused()
     }
 }
 
+#ifdef Q_OS_WIN
+void TestTextPanel::filesAreOnlyEverReadAndClosed()
+{
+    ErrorBoxWatcher boxes;
+    WindowFixture window(StartWith(WithUtf8Mark(Assignment)));
+    window.WriteFile(QStringLiteral("M5.txt"), QByteArray(qsizetype(TMemo::LineCapacity) + 1, 'x'));
+    const QByteArray assignmentBytes = ReadFile(QStringLiteral("uvod.txt"));
+    const QStringList folder = FolderState();
+
+    PressZadani();
+    Form1->Memo1->moveCursor(QTextCursor::End);
+    QTest::keyClicks(Form1->Memo1, QStringLiteral("upraveno"));
+    PressZadani();
+    ClickCelyProgram();
+    QCOMPARE(Texts(boxes), QStringList{QStringLiteral("Text exceeds memo capacity.")});
+    QCOMPARE(FolderState(), folder);
+    QVERIFY(!HeldOpen(QStringLiteral("uvod.txt")));
+    QVERIFY(!HeldOpen(QStringLiteral("M5.txt")));
+
+    QVERIFY(QFile::remove(QStringLiteral("M5.txt")));
+    const QStringList withoutListing = FolderState();
+    ClickCelyProgram();
+    ClickCelyProgram();
+    PressZadani();
+    QCOMPARE(boxes.Boxes().size(), 2);
+    QCOMPARE(FolderState(), withoutListing);
+    QVERIFY(!HeldOpen(QStringLiteral("uvod.txt")));
+    QCOMPARE(ReadFile(QStringLiteral("uvod.txt")), assignmentBytes);
+}
+#else
 void TestTextPanel::filesAreOnlyEverReadAndClosed()
 {
     ErrorBoxWatcher boxes;
@@ -506,6 +594,7 @@ void TestTextPanel::filesAreOnlyEverReadAndClosed()
     QCOMPARE(ReadFile(QStringLiteral("uvod.txt")), assignmentBytes);
     QCOMPARE(QFileInfo(QStringLiteral("uvod.txt")).lastModified(), assignmentModified);
 }
+#endif
 
 void TestTextPanel::hostileLoadIsShownPromptlyOrRefused_data()
 {
