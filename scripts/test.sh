@@ -57,7 +57,7 @@ check_layout() {
 stage dependencies scripts/install-deps.sh --tests
 stage layout check_layout
 # Every test in Release: core and window tests offscreen, under openbox on
-# Xvfb, under mutter and weston (Wayland and Xwayland), the screen reader,
+# Xvfb, under mutter, weston and kwin (Wayland and Xwayland), the screen reader,
 # the installed copy and the Debian package, the benchmarks for a moment.
 stage release cmake --workflow --preset release
 # The same under AddressSanitizer, UndefinedBehaviorSanitizer and leak
