@@ -253,7 +253,9 @@ bool RunSteps(std::int32_t stepCount, Step step, StepGrowth growth)
 
 namespace {
 
-void AnnounceStop()
+// A stopped run leaves the result box as it was: a result kept there is
+// marked as not the inputs' own, on screen and for a reader.
+void ShowStop()
 {
     const QString kept = Form1->Edit7->text();
     if (!kept.isEmpty())
@@ -300,7 +302,7 @@ void TForm1::Button1Click(QObject*)
                 StepCount(false), [r](double b) { return OnceMonthlyCreditingStep(b, r); },
                 OnceMonthlyCreditingGrowth(r));
         if (!completed)
-            return AnnounceStop();
+            return ShowStop();
         TargetAmount = Balance;
     }
     if (Form1->RadioButton2->Checked()) {
@@ -308,7 +310,7 @@ void TForm1::Button1Click(QObject*)
         Balance = 0;
         completed = depositSteps(Form1->RadioButton4->Checked());
         if (!completed)
-            return AnnounceStop();
+            return ShowStop();
         TargetAmount = Balance;
     }
     if (Form1->RadioButton3->Checked()) {
@@ -323,7 +325,7 @@ void TForm1::Button1Click(QObject*)
             completed = depositSteps(false);
         }
         if (!completed)
-            return AnnounceStop();
+            return ShowStop();
         TargetAmount = Balance;
     }
 

@@ -176,15 +176,7 @@ if [ "$compositor" = mutter ]; then
   compositor_pid=$!
   wait "$compositor_pid" || true
   compositor_pid=
-  [ -e "$workdir/test.log" ] && cat "$workdir/test.log"
-  if [ ! -s "$workdir/test.status" ]; then
-    cat "$workdir/compositor.log" >&2
-    echo "mutter did not run the test" >&2
-    exit 1
-  fi
-  status=$(cat "$workdir/test.status")
-  [ "$status" = 0 ] || tail -n 30 "$workdir/compositor.log"
-  exit "$status"
+  finish_session
 fi
 
 weston_args=(-B headless-backend.so --use-pixman --width=1280 --height=1024 --socket="$socket"

@@ -96,6 +96,18 @@ QString Calculate()
     return error.isEmpty() ? Form1->Edit7->text() : QString("error: ") + error;
 }
 
+// The result is written with the separator in force, and the inputs are read
+// with it, and only with it.
+void CheckSeparatorInForce(const QString& separator)
+{
+    QCOMPARE(Calculate(), "25" + separator + "937424601");
+    Form1->Edit1->setText("10" + separator + "0");
+    QCOMPARE(Calculate(), "25" + separator + "937424601");
+    const QString other = separator == "," ? "." : ",";
+    Form1->Edit1->setText("10" + other + "0");
+    QCOMPARE(PressCalculate(), "'10" + other + "0' is not a valid floating point value.");
+}
+
 } // namespace
 
 void TestCalculation::initTestCase()
@@ -300,14 +312,7 @@ void TestCalculation::separatorFollowsTheAnnouncedLocale()
     QFETCH(QString, separator);
     SetUserSeparator(separator);
     AnnounceRegionalSettings();
-    QCOMPARE(Calculate(), "25" + separator + "937424601");
-
-    // The inputs are read with the same separator, and only with it.
-    Form1->Edit1->setText("10" + separator + "0");
-    QCOMPARE(Calculate(), "25" + separator + "937424601");
-    const QString other = separator == "," ? "." : ",";
-    Form1->Edit1->setText("10" + other + "0");
-    QCOMPARE(PressCalculate(), "'10" + other + "0' is not a valid floating point value.");
+    CheckSeparatorInForce(separator);
     AnnounceLocaleChange("C.UTF-8");
 }
 
@@ -347,14 +352,7 @@ void TestCalculation::separatorFollowsTheAnnouncedLocale()
     QFETCH(QByteArray, lang);
     QFETCH(QString, separator);
     AnnounceLocaleChange(all, numeric, lang);
-    QCOMPARE(Calculate(), "25" + separator + "937424601");
-
-    // The inputs are read with the same separator, and only with it.
-    Form1->Edit1->setText("10" + separator + "0");
-    QCOMPARE(Calculate(), "25" + separator + "937424601");
-    const QString other = separator == "," ? "." : ",";
-    Form1->Edit1->setText("10" + other + "0");
-    QCOMPARE(PressCalculate(), "'10" + other + "0' is not a valid floating point value.");
+    CheckSeparatorInForce(separator);
     AnnounceLocaleChange("C.UTF-8");
 }
 
