@@ -1,6 +1,5 @@
 #include "gui/TEdit.h"
 
-#include "gui/AccessibleLineEdit.h"
 #include "gui/Announcer.h"
 
 #include <QApplication>
@@ -49,7 +48,6 @@ QString BalloonMarkup()
 
 TEdit::TEdit(QWidget* parent) : QLineEdit(parent), hint_(new ::Hint(this))
 {
-    QAccessible::installFactory(AccessibleLineEdit::Factory<TEdit>);
 }
 
 void TEdit::keyPressEvent(QKeyEvent* event)
