@@ -74,9 +74,9 @@ void TEdit::inputMethodEvent(QInputMethodEvent* event)
         return;
     }
     if (numbersOnly_ && IsTypedNonDigit(event->commitString())) {
-        // Keep the composition the input method is showing, drop the text.
+        // Keep the composition the input method is showing, drop the text
+        // and what it would have replaced: a refused commit changes nothing.
         QInputMethodEvent filtered(event->preeditString(), event->attributes());
-        filtered.setCommitString(QString(), event->replacementStart(), event->replacementLength());
         QLineEdit::inputMethodEvent(&filtered);
         Refuse();
         return;

@@ -695,11 +695,16 @@ void TestWindow::refusedCharacterShowsBalloon_data()
     QTest::addColumn<QString>("box");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<bool>("composed");
-    QTest::newRow("letter") << "Edit1" << "a" << false;
-    QTest::newRow("decimal comma") << "Edit2" << "," << false;
-    QTest::newRow("minus") << "Edit3" << "-" << false;
-    QTest::newRow("space") << "Edit1" << " " << false;
-    QTest::newRow("from an input method") << "Edit2" << "ž" << true;
+    // Where an input method's commit starts, from the caret, and how many
+    // characters it would replace there.
+    QTest::addColumn<int>("replacementStart");
+    QTest::addColumn<int>("replacementLength");
+    QTest::newRow("letter") << "Edit1" << "a" << false << 0 << 0;
+    QTest::newRow("decimal comma") << "Edit2" << "," << false << 0 << 0;
+    QTest::newRow("minus") << "Edit3" << "-" << false << 0 << 0;
+    QTest::newRow("space") << "Edit1" << " " << false << 0 << 0;
+    QTest::newRow("from an input method") << "Edit2" << "ž" << true << 0 << 0;
+    QTest::newRow("from an input method, over both digits") << "Edit3" << "a" << true << -1 << 2;
 }
 
 void TestWindow::refusedCharacterShowsBalloon()
@@ -707,6 +712,8 @@ void TestWindow::refusedCharacterShowsBalloon()
     QFETCH(QString, box);
     QFETCH(QString, typed);
     QFETCH(bool, composed);
+    QFETCH(int, replacementStart);
+    QFETCH(int, replacementLength);
     WindowFixture window;
     auto* edit = qobject_cast<TEdit*>(Component(box));
     edit->setText("25");
@@ -716,7 +723,7 @@ void TestWindow::refusedCharacterShowsBalloon()
 
     if (composed) {
         QInputMethodEvent event;
-        event.setCommitString(typed);
+        event.setCommitString(typed, replacementStart, replacementLength);
         QApplication::sendEvent(edit, &event);
     } else {
         Type(edit, typed);
