@@ -24,8 +24,8 @@ void PacedProgressBar::Show(int value)
     if (!isVisible() || (sinceTold_.isValid() && sinceTold_.elapsed() < tellEveryMs_))
         return;
     sinceTold_.start();
-    // Qt's bar tells readers of the value it is set to; what it was told,
-    // it has no need to say again.
+    // Setting Qt's own value is what tells readers; the value's change went
+    // out with the showing already.
     const QSignalBlocker quiet(this);
     setValue(value);
 }
