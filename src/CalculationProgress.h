@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <vector>
 
 class ProgressWindow;
 class QWidget;
@@ -67,11 +66,6 @@ protected:
 private:
     bool Check(std::int64_t stepsDone);
     void Serve();
-    void HoldMainWindowControls();
-    // Whether `event`, input on its way to the main window, is kept for
-    // after the run rather than refused.
-    bool Keep(QObject* watched, const QEvent* event);
-    void NoteRelease(const QEvent* event);
 
     QPointer<QWidget> mainWindow_;
     std::int64_t totalSteps_;
@@ -81,24 +75,11 @@ private:
     std::int64_t lastServedNs_ = 0;
     QElapsedTimer clock_;
     std::unique_ptr<ProgressWindow> window_;
-    // While events are served, no handler of the user's runs: nothing can
-    // start a second calculation inside this one.
+    // Keeps the main window's input for after the run until the progress
+    // window opens, refuses it from then on; while it lives, no handler of
+    // the user's runs, so nothing can start a second calculation inside
+    // this one.
     std::optional<InputHold::Hold> hold_;
-    bool closeRequested_ = false;
     int callsServed_ = 0;
-    std::vector<QMetaObject::Connection> takeBacks_;
     bool busyCursor_ = false;
-    // The input kept for after the run, each with where it was going: the
-    // main window's platform window, which hands keys to whatever has the
-    // focus by then, or a widget that was given an event directly.
-    struct Kept {
-        QPointer<QObject> target;
-        std::unique_ptr<QEvent> event;
-    };
-    std::vector<Kept> kept_;
-    // Keys and mouse buttons whose press was kept and whose release has not
-    // come yet: the release is kept too, wherever it goes, so that no
-    // control is left pressed.
-    std::vector<int> keptKeysDown_;
-    Qt::MouseButtons keptButtonsDown_;
 };

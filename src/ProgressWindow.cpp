@@ -1,13 +1,12 @@
 #include "ProgressWindow.h"
 
-#include <QAccessible>
+#include "gui/PacedProgressBar.h"
+
 #include <QLabel>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <set>
 
 namespace {
 
@@ -18,30 +17,6 @@ constexpr int BarRange = 1'000'000;
 bool DueAgain(const QElapsedTimer& since, int everyMs)
 {
     return !since.isValid() || since.elapsed() >= everyMs;
-}
-
-// QProgressBar tells accessibility of every value it is given. The bars of
-// these windows are told only when ProgressWindow says so; every other
-// update goes on as before, to the handler installed before ours or to Qt's
-// own bridge.
-std::set<const QObject*> quietBars;
-const QObject* telling = nullptr;
-QAccessible::UpdateHandler previousHandler = nullptr;
-bool handlerInstalled = false;
-
-void UpdateUnlessQuiet(QAccessibleEvent* event)
-{
-    if (event->type() == QAccessible::ValueChanged && event->object() != telling
-        && quietBars.count(event->object()) > 0)
-        return;
-    if (previousHandler) {
-        previousHandler(event);
-        return;
-    }
-    // Qt's bridge is reached by updating with no handler installed.
-    QAccessible::installUpdateHandler(nullptr);
-    QAccessible::updateAccessibility(event);
-    QAccessible::installUpdateHandler(UpdateUnlessQuiet);
 }
 
 } // namespace
@@ -58,7 +33,7 @@ ProgressWindow::ProgressWindow(QWidget* owner, std::int64_t totalSteps)
         setFont(owner->font());
     auto* layout = new QVBoxLayout(this);
     auto* label = new QLabel(QStringLiteral("Probíhá výpočet…"), this);
-    bar_ = new QProgressBar(this);
+    bar_ = new PacedProgressBar(TellEveryMs, this);
     bar_->setRange(0, BarRange);
     // Czech sets the per cent sign off by a space that never breaks the line.
     bar_->setFormat(QStringLiteral("%p\u00A0%"));
@@ -76,17 +51,6 @@ ProgressWindow::ProgressWindow(QWidget* owner, std::int64_t totalSteps)
     const QSize hint = sizeHint();
     setFixedSize(std::max(320, hint.width()), hint.height());
     connect(stopButton_, &QPushButton::clicked, this, &ProgressWindow::reject);
-
-    if (!handlerInstalled) {
-        previousHandler = QAccessible::installUpdateHandler(UpdateUnlessQuiet);
-        handlerInstalled = true;
-    }
-    quietBars.insert(bar_);
-}
-
-ProgressWindow::~ProgressWindow()
-{
-    quietBars.erase(bar_);
 }
 
 void ProgressWindow::showEvent(QShowEvent* event)
@@ -95,10 +59,6 @@ void ProgressWindow::showEvent(QShowEvent* event)
     // moved by keyboard; a run started by a mouse click would open with
     // "Přerušit" focused but unmarked, and Space pressing it unseen.
     setAttribute(Qt::WA_KeyboardFocusChange);
-    // A reader first says which window opened and where the focus is; a
-    // figure told at once would come first, before the user knows where the
-    // focus went. The first figure follows one pacing later.
-    sinceTold_.start();
     QDialog::showEvent(event);
 }
 
@@ -110,19 +70,12 @@ void ProgressWindow::SetStepsDone(std::int64_t stepsDone)
     const long double fraction = static_cast<long double>(stepsDone) / static_cast<long double>(totalSteps_);
     const int percent = static_cast<int>(std::clamp<long double>(fraction, 0, 1) * 100);
     const int value = percent * (BarRange / 100);
-    if (bar_->value() == value)
+    if (bar_->Shown() == value)
         return;
     if (!DueAgain(sinceShown_, ShowEveryMs) && percent < 100)
         return;
     sinceShown_.start();
-    bar_->setValue(value);
-    if (!isVisible() || !DueAgain(sinceTold_, TellEveryMs))
-        return;
-    sinceTold_.start();
-    telling = bar_;
-    QAccessibleValueChangeEvent told(bar_, value);
-    QAccessible::updateAccessibility(&told);
-    telling = nullptr;
+    bar_->Show(value);
 }
 
 void ProgressWindow::reject()

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 class QLabel;
-class QProgressBar;
+class PacedProgressBar;
 class QPushButton;
 
 // The window a long calculation shows: what is going on, how far it is, and
@@ -26,7 +26,6 @@ public:
     static constexpr int ShowEveryMs = 100;
 
     explicit ProgressWindow(QWidget* owner, std::int64_t totalSteps);
-    ~ProgressWindow() override;
 
     void SetStepsDone(std::int64_t stepsDone);
     bool StopRequested() const { return stopRequested_; }
@@ -40,10 +39,9 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    QProgressBar* bar_;
+    PacedProgressBar* bar_;
     QPushButton* stopButton_;
     std::int64_t totalSteps_;
     QElapsedTimer sinceShown_;
-    QElapsedTimer sinceTold_;
     bool stopRequested_ = false;
 };

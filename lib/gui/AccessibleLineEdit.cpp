@@ -1,15 +1,12 @@
 #include "gui/AccessibleLineEdit.h"
 
-#include "gui/InputHold.h"
-
-#include <QApplication>
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QLineEdit>
 
 #include <algorithm>
 
-AccessibleLineEdit::AccessibleLineEdit(QLineEdit* edit) : QAccessibleWidget(edit, QAccessible::EditableText)
+AccessibleLineEdit::AccessibleLineEdit(QLineEdit* edit) : AccessibleText(edit)
 {
 }
 
@@ -31,24 +28,10 @@ QString AccessibleLineEdit::Shown() const
     }
 }
 
-void* AccessibleLineEdit::interface_cast(QAccessible::InterfaceType type)
-{
-    if (type == QAccessible::TextInterface)
-        return static_cast<QAccessibleTextInterface*>(this);
-    if (type == QAccessible::EditableTextInterface)
-        return static_cast<QAccessibleEditableTextInterface*>(this);
-    return QAccessibleWidget::interface_cast(type);
-}
-
 QAccessible::State AccessibleLineEdit::state() const
 {
-    QAccessible::State state = QAccessibleWidget::state();
-    if (Edit()->isReadOnly())
-        state.readOnly = true;
-    else
-        state.editable = true;
+    QAccessible::State state = AccessibleText::state();
     state.passwordEdit = Edit()->echoMode() != QLineEdit::Normal;
-    state.selectableText = true;
     return state;
 }
 
@@ -66,9 +49,8 @@ void AccessibleLineEdit::setText(QAccessible::Text type, const QString& text)
         return;
     }
     // What the user cannot change by typing, a reader does not change either.
-    if (Edit()->isReadOnly() || Refused())
-        return;
-    Edit()->setText(text);
+    if (Accepts())
+        Edit()->setText(text);
 }
 
 void AccessibleLineEdit::selection(int selectionIndex, int* startOffset, int* endOffset) const
@@ -83,12 +65,6 @@ void AccessibleLineEdit::selection(int selectionIndex, int* startOffset, int* en
 int AccessibleLineEdit::selectionCount() const
 {
     return Edit()->hasSelectedText() ? 1 : 0;
-}
-
-void AccessibleLineEdit::addSelection(int startOffset, int endOffset)
-{
-    // A line edit has one selection.
-    setSelection(0, startOffset, endOffset);
 }
 
 void AccessibleLineEdit::removeSelection(int selectionIndex)
@@ -129,31 +105,14 @@ QString AccessibleLineEdit::text(int startOffset, int endOffset) const
     return shown.mid(startOffset, endOffset - startOffset);
 }
 
-QString AccessibleLineEdit::Piece(int offset, QAccessible::TextBoundaryType boundary, PieceSide side, int* startOffset,
-                                  int* endOffset) const
+bool AccessibleLineEdit::ReadOnly() const
 {
-    const TextPiece piece = PieceOfText(Shown(), offset, Edit()->cursorPosition(), boundary, side);
-    *startOffset = piece.start;
-    *endOffset = piece.end;
-    return piece.text;
+    return Edit()->isReadOnly();
 }
 
-QString AccessibleLineEdit::textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
-                                             int* endOffset) const
+TextPiece AccessibleLineEdit::Piece(int offset, QAccessible::TextBoundaryType boundary, PieceSide side) const
 {
-    return Piece(offset, boundaryType, PieceSide::Before, startOffset, endOffset);
-}
-
-QString AccessibleLineEdit::textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
-                                            int* endOffset) const
-{
-    return Piece(offset, boundaryType, PieceSide::After, startOffset, endOffset);
-}
-
-QString AccessibleLineEdit::textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
-                                         int* endOffset) const
-{
-    return Piece(offset, boundaryType, PieceSide::At, startOffset, endOffset);
+    return PieceOfText(Shown(), offset, Edit()->cursorPosition(), boundary, side);
 }
 
 int AccessibleLineEdit::characterCount() const
@@ -225,8 +184,6 @@ QString AccessibleLineEdit::attributes(int offset, int* startOffset, int* endOff
 void AccessibleLineEdit::Replace(int startOffset, int endOffset, const QString& text)
 {
     QLineEdit* edit = Edit();
-    if (edit->isReadOnly() || Refused())
-        return;
     const int length = int(edit->text().size());
     if (endOffset == -1)
         endOffset = length;
@@ -239,29 +196,4 @@ void AccessibleLineEdit::Replace(int startOffset, int endOffset, const QString& 
     else
         edit->setCursorPosition(startOffset);
     edit->insert(text);
-}
-
-bool AccessibleLineEdit::Refused() const
-{
-    // While the window's input is held (behind a box, during a calculation)
-    // a client's edit is refused like a key would be.
-    if (!InputHold::HoldsNow(Edit()->window()))
-        return false;
-    QApplication::beep();
-    return true;
-}
-
-void AccessibleLineEdit::deleteText(int startOffset, int endOffset)
-{
-    Replace(startOffset, endOffset, QString());
-}
-
-void AccessibleLineEdit::insertText(int offset, const QString& text)
-{
-    Replace(offset, offset, text);
-}
-
-void AccessibleLineEdit::replaceText(int startOffset, int endOffset, const QString& text)
-{
-    Replace(startOffset, endOffset, text);
 }

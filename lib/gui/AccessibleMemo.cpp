@@ -1,25 +1,19 @@
 #include "gui/AccessibleMemo.h"
 
-#include "gui/InputHold.h"
 #include "gui/TMemo.h"
 
-#include <QApplication>
+#include <QAbstractTextDocumentLayout>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 
 #include <algorithm>
+#include <vector>
 
-AccessibleMemo::AccessibleMemo(TMemo* memo) : QAccessibleWidget(memo, QAccessible::EditableText)
+AccessibleMemo::AccessibleMemo(TMemo* memo) : AccessibleText(memo)
 {
-}
-
-QAccessibleInterface* AccessibleMemo::Create(const QString& className, QObject* object)
-{
-    if (className == QLatin1String(TMemo::staticMetaObject.className()) && object && object->isWidgetType())
-        return new AccessibleMemo(static_cast<TMemo*>(object));
-    return nullptr;
 }
 
 TMemo* AccessibleMemo::Memo() const
@@ -27,22 +21,10 @@ TMemo* AccessibleMemo::Memo() const
     return static_cast<TMemo*>(widget());
 }
 
-void* AccessibleMemo::interface_cast(QAccessible::InterfaceType type)
-{
-    if (type == QAccessible::TextInterface)
-        return static_cast<QAccessibleTextInterface*>(this);
-    if (type == QAccessible::EditableTextInterface)
-        return static_cast<QAccessibleEditableTextInterface*>(this);
-    return QAccessibleWidget::interface_cast(type);
-}
-
 QAccessible::State AccessibleMemo::state() const
 {
-    QAccessible::State state = QAccessibleWidget::state();
+    QAccessible::State state = AccessibleText::state();
     state.multiLine = true;
-    state.editable = !Memo()->isReadOnly();
-    state.readOnly = Memo()->isReadOnly();
-    state.selectableText = true;
     return state;
 }
 
@@ -62,16 +44,16 @@ void AccessibleMemo::setText(QAccessible::Text type, const QString& text)
     Edit(0, characterCount(), text);
 }
 
-// A client's edit while the window's input is held (behind a box, during a
-// calculation) is refused like a key would be, before anything changes: the
-// panel's own take-back of an edit would have to go through its undo
-// history, where an edit can merge into the user's typing before it.
-void AccessibleMemo::Edit(int startOffset, int endOffset, const QString& text)
+bool AccessibleMemo::ReadOnly() const
 {
-    if (InputHold::HoldsNow(Memo()->window())) {
-        QApplication::beep();
-        return;
-    }
+    return Memo()->isReadOnly();
+}
+
+// A held edit never gets here, so nothing changes for it: the panel's own
+// take-back of an edit would have to go through its undo history, where an
+// edit can merge into the user's typing before it.
+void AccessibleMemo::Replace(int startOffset, int endOffset, const QString& text)
+{
     Memo()->Replace(startOffset, endOffset, text);
 }
 
@@ -88,11 +70,6 @@ void AccessibleMemo::selection(int selectionIndex, int* startOffset, int* endOff
 int AccessibleMemo::selectionCount() const
 {
     return Memo()->textCursor().hasSelection() ? 1 : 0;
-}
-
-void AccessibleMemo::addSelection(int startOffset, int endOffset)
-{
-    setSelection(0, startOffset, endOffset);
 }
 
 void AccessibleMemo::removeSelection(int selectionIndex)
@@ -136,54 +113,60 @@ QString AccessibleMemo::text(int startOffset, int endOffset) const
     return cursor.selectedText().replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
 }
 
+namespace {
+
+// Where the rows the panel wraps `block` into begin, within the paragraph of
+// `length` characters (its break included): a reader moving by line hears
+// what one row shows, as a sighted user reads it.
+std::vector<int> RowStarts(const QTextBlock& block, int length)
+{
+    const QTextLayout* layout = block.layout();
+    // Blocks the panel has not shown yet have no rows until asked for their
+    // place.
+    if (layout->lineCount() == 0)
+        block.document()->documentLayout()->blockBoundingRect(block);
+    std::vector<int> starts{0};
+    for (int row = 1; row < layout->lineCount(); ++row)
+        if (const int start = layout->lineAt(row).textStart(); start > starts.back() && start < length)
+            starts.push_back(start);
+    if (starts.back() != length)
+        starts.push_back(length);
+    return starts;
+}
+
+} // namespace
+
 // Qt's own answer to some of these queries never returns. The pieces are
 // those of the line edits, taken within the paragraph around the offset (its
 // break counts as its last offset): a paragraph is all a reader's piece can
 // span, and a pass over the whole panel, megabytes long, for every query
-// would keep the reader waiting. Before a paragraph's first piece comes the
-// previous paragraph's last, after its last the next one's first.
-QString AccessibleMemo::Piece(int offset, QAccessible::TextBoundaryType boundary, PieceSide side, int* startOffset,
-                              int* endOffset) const
+// would keep the reader waiting. A line is one of the rows the panel wraps
+// the paragraph into. Before a paragraph's first piece comes the previous
+// paragraph's last, after its last the next one's first.
+TextPiece AccessibleMemo::Piece(int offset, QAccessible::TextBoundaryType boundary, PieceSide side) const
 {
     const int length = characterCount();
     if (offset == -1)
         offset = length;
     else if (offset == -2)
         offset = cursorPosition();
-    if (offset < 0 || offset > length) {
-        *startOffset = *endOffset = offset < 0 ? 0 : length;
-        return QString();
-    }
+    if (offset < 0 || offset > length)
+        return {QString(), offset < 0 ? 0 : length, offset < 0 ? 0 : length};
     const QTextDocument* document = Memo()->document();
     const QTextBlock block = document->findBlock(offset);
     const bool last = !block.next().isValid();
     const QString paragraph = last ? block.text() : block.text() + QLatin1Char('\n');
-    const TextPiece piece = PieceOfText(paragraph, offset - block.position(), 0, boundary, side);
+    const int within = offset - block.position();
+    TextPiece piece = boundary == QAccessible::LineBoundary
+        ? PieceAmong(paragraph, RowStarts(block, int(paragraph.size())), within, 0, false, side)
+        : PieceOfText(paragraph, within, 0, boundary, side);
     if (piece.text.isEmpty() && side == PieceSide::Before && block.previous().isValid())
-        return Piece(block.position() - 1, boundary, PieceSide::At, startOffset, endOffset);
+        return Piece(block.position() - 1, boundary, PieceSide::At);
     if (piece.text.isEmpty() && side == PieceSide::After && !last)
-        return Piece(block.next().position(), boundary, PieceSide::At, startOffset, endOffset);
-    *startOffset = block.position() + piece.start;
-    *endOffset = block.position() + piece.end;
-    return piece.text;
-}
-
-QString AccessibleMemo::textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
-                                         int* endOffset) const
-{
-    return Piece(offset, boundaryType, PieceSide::Before, startOffset, endOffset);
-}
-
-QString AccessibleMemo::textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
-                                        int* endOffset) const
-{
-    return Piece(offset, boundaryType, PieceSide::After, startOffset, endOffset);
-}
-
-QString AccessibleMemo::textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
-                                     int* endOffset) const
-{
-    return Piece(offset, boundaryType, PieceSide::At, startOffset, endOffset);
+        return Piece(block.next().position(), boundary, PieceSide::At);
+    piece.start += block.position();
+    piece.end += block.position();
+    return piece;
 }
 
 int AccessibleMemo::characterCount() const
@@ -226,19 +209,4 @@ QString AccessibleMemo::attributes(int offset, int* startOffset, int* endOffset)
     *startOffset = 0;
     *endOffset = characterCount();
     return QString();
-}
-
-void AccessibleMemo::deleteText(int startOffset, int endOffset)
-{
-    Edit(startOffset, endOffset, QString());
-}
-
-void AccessibleMemo::insertText(int offset, const QString& text)
-{
-    Edit(offset, offset, text);
-}
-
-void AccessibleMemo::replaceText(int startOffset, int endOffset, const QString& text)
-{
-    Edit(startOffset, endOffset, text);
 }

@@ -51,6 +51,12 @@ std::vector<int> PieceStarts(const QString& text, QAccessible::TextBoundaryType 
 TextPiece PieceOfText(const QString& text, int offset, int caret, QAccessible::TextBoundaryType boundary,
                       PieceSide side)
 {
+    return PieceAmong(text, PieceStarts(text, boundary), offset, caret, boundary == QAccessible::CharBoundary, side);
+}
+
+TextPiece PieceAmong(const QString& text, const std::vector<int>& starts, int offset, int caret, bool characters,
+                     PieceSide side)
+{
     const int length = int(text.size());
     if (offset == -1)
         offset = length;
@@ -61,14 +67,13 @@ TextPiece PieceOfText(const QString& text, int offset, int caret, QAccessible::T
     if (offset > length)
         return {QString(), length, length};
 
-    const std::vector<int> starts = PieceStarts(text, boundary);
     const int last = int(starts.size()) - 1; // pieces are [starts[i], starts[i + 1]) for i < last
     // The piece at an offset is the one it lies in. At the end of the text a
     // character is nothing, while a word, sentence or line is the last one,
     // as the caret after a number stands at the end of that number.
     int at = int(std::upper_bound(starts.begin(), starts.end(), offset) - starts.begin()) - 1;
     if (offset == length)
-        at = boundary == QAccessible::CharBoundary || last == 0 ? last : last - 1;
+        at = characters || last == 0 ? last : last - 1;
     const int wanted = side == PieceSide::Before ? at - 1 : side == PieceSide::After ? at + 1 : at;
     if (wanted < 0)
         return {QString(), 0, 0};

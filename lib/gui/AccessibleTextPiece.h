@@ -3,6 +3,8 @@
 #include <QAccessible>
 #include <QString>
 
+#include <vector>
+
 // The pieces of a text that a screen reader walks by: the grapheme, word,
 // sentence or line around an offset, and the ones before and after it.
 // Offsets count UTF-16 code units, as Qt's accessibility bridge passes them
@@ -18,3 +20,10 @@ enum class PieceSide { Before, At, After };
 
 TextPiece PieceOfText(const QString& text, int offset, int caret, QAccessible::TextBoundaryType boundary,
                       PieceSide side);
+
+// The piece around `offset` among those that begin at `starts`: 0 first, the
+// text's length last, ascending. For pieces a text's own breaks do not tell,
+// such as the rows a window wraps a paragraph into. `characters` says whether
+// the pieces are characters, of which there is none at the end of the text.
+TextPiece PieceAmong(const QString& text, const std::vector<int>& starts, int offset, int caret, bool characters,
+                     PieceSide side);

@@ -1,13 +1,10 @@
 #include "gui/Announcer.h"
 
-#include "gui/AccessibleRole.h"
-
 #include <QApplication>
 #include <QEvent>
 
 Announcer::Announcer(QWidget* window) : QWidget(window)
 {
-    QAccessible::installFactory(AccessibleWithRole<Announcer, QAccessible::Notification>);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
     // One pixel in the corner, never painted.

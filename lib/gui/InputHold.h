@@ -1,5 +1,13 @@
 #pragma once
 
+#include <QMetaObject>
+#include <QObject>
+#include <QPointer>
+
+#include <memory>
+#include <vector>
+
+class QEvent;
 class QWidget;
 
 // Whether the user's input to a window is held back, whatever route it takes:
@@ -9,14 +17,62 @@ class QWidget;
 // calculation that serves events keeps one). The clock is not the user: what
 // a timer raises in its tick is never held, so a tick goes on behind a box
 // and during a calculation as anywhere else.
+//
+// Everything that holds lives here: the gate that handlers, bindings and
+// accessible edits ask (HoldsNow), the filter of a held window's input
+// events, and the take-backs of what reaches its controls past every filter.
 class InputHold {
 public:
-    class Hold {
+    // Holds all of the user's input while it lives. Given a window, it also
+    // stands between the window and its input: input events are kept, and
+    // delivered in the order they came once the hold ends, as the platform
+    // would have delivered them to a program that served nothing; changes an
+    // accessibility client makes to the window's controls are taken back;
+    // and a close of the window is put off until the hold ends.
+    class Hold : public QObject {
     public:
         Hold();
-        ~Hold();
+        explicit Hold(QWidget* window);
+        ~Hold() override;
         Hold(const Hold&) = delete;
         Hold& operator=(const Hold&) = delete;
+
+        // From now on the held window's input is refused rather than kept,
+        // while `serving`, a window that stands in for it, takes its own.
+        void RefuseFrom(QWidget* serving);
+
+        // Whether the user asked to close the held window.
+        bool CloseRequested() const { return closeRequested_; }
+
+    protected:
+        bool eventFilter(QObject* watched, QEvent* event) override;
+
+    private:
+        struct Kept {
+            QPointer<QObject> target;
+            std::unique_ptr<QEvent> event;
+        };
+
+        void TakeBackChanges();
+        // Whether `event`, input on its way to the held window, is kept for
+        // after the hold rather than refused.
+        bool Keep(QObject* watched, const QEvent* event);
+        void NoteRelease(const QEvent* event);
+
+        QPointer<QWidget> window_;
+        QPointer<QWidget> serving_;
+        bool refusing_ = false;
+        bool closeRequested_ = false;
+        std::vector<QMetaObject::Connection> takeBacks_;
+        // The input kept for after the hold, each with where it was going:
+        // the window's platform window, which hands keys to whatever has the
+        // focus by then, or a widget that was given an event directly.
+        std::vector<Kept> kept_;
+        // Keys and mouse buttons whose press was kept and whose release has
+        // not come yet: the release is kept too, wherever it goes, so that
+        // no control is left pressed.
+        std::vector<int> keptKeysDown_;
+        Qt::MouseButtons keptButtonsDown_;
     };
 
     // Marks what runs inside it as raised by the clock.

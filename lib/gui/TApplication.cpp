@@ -3,6 +3,7 @@
 #include "core/ApplicationTitle.h"
 #include "core/ErrorMessage.h"
 #include "core/Exceptions.h"
+#include "gui/AccessibleInterfaces.h"
 #include "gui/DesignFont.h"
 #include "gui/ErrorBox.h"
 #include "gui/HintTimingStyle.h"
@@ -59,6 +60,7 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
     setWindowIcon(QIcon(QStringLiteral(":/icons/app.png")));
     setStyle(new HintTimingStyle());
     DesignFont::Install();
+    InstallAccessibleInterfaces();
 #ifdef Q_OS_WIN
     static RegionalSettingsWatcher regionalSettings;
     installNativeEventFilter(&regionalSettings);

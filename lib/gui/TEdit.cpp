@@ -1,6 +1,5 @@
 #include "gui/TEdit.h"
 
-#include "gui/AccessibleLineEdit.h"
 #include "gui/Announcer.h"
 
 #include <QApplication>
@@ -49,7 +48,6 @@ QString BalloonMarkup()
 
 TEdit::TEdit(QWidget* parent) : QLineEdit(parent), hint_(new ::Hint(this))
 {
-    QAccessible::installFactory(AccessibleLineEdit::Factory<TEdit>);
 }
 
 void TEdit::keyPressEvent(QKeyEvent* event)
@@ -76,9 +74,9 @@ void TEdit::inputMethodEvent(QInputMethodEvent* event)
         return;
     }
     if (numbersOnly_ && IsTypedNonDigit(event->commitString())) {
-        // Keep the composition the input method is showing, drop the text.
+        // Keep the composition the input method is showing, drop the text
+        // and what it would have replaced: a refused commit changes nothing.
         QInputMethodEvent filtered(event->preeditString(), event->attributes());
-        filtered.setCommitString(QString(), event->replacementStart(), event->replacementLength());
         QLineEdit::inputMethodEvent(&filtered);
         Refuse();
         return;

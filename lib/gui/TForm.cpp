@@ -1,6 +1,5 @@
 #include "gui/TForm.h"
 
-#include "gui/AccessibleRole.h"
 #include "gui/EventBinding.h"
 #include "gui/InputHold.h"
 #include "gui/X11FrameExtents.h"
@@ -17,9 +16,6 @@
 
 TForm::TForm(QWidget* parent) : QWidget(parent)
 {
-    // A screen reader says a window's title only when a window with this role
-    // is activated.
-    QAccessible::installFactory(AccessibleWithRole<TForm, QAccessible::Window>);
 }
 
 QMargins TForm::FrameMargins() const

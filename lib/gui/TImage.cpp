@@ -1,65 +1,14 @@
 #include "gui/TImage.h"
 
 #include <QAccessible>
-#include <QAccessibleWidget>
-#include <QContextMenuEvent>
-#include <QCoreApplication>
 #include <QFocusEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionFocusRect>
 
-namespace {
-
-// A picture whose value is its summary, told after its hint.
-class AccessibleImage : public QAccessibleWidget {
-public:
-    explicit AccessibleImage(TImage* image) : QAccessibleWidget(image, QAccessible::Graphic) {}
-
-    QString text(QAccessible::Text type) const override
-    {
-        const QString summary = static_cast<const TImage*>(widget())->Summary();
-        if (type == QAccessible::Value)
-            return summary;
-        const QString text = QAccessibleWidget::text(type);
-        if (type != QAccessible::Description || summary.isEmpty())
-            return text;
-        return text.isEmpty() ? summary : text + u' ' + summary;
-    }
-
-    // Its context menu, for a tool that cannot press the Menu key.
-    QStringList actionNames() const override
-    {
-        QStringList names = QAccessibleWidget::actionNames();
-        if (widget()->contextMenuPolicy() == Qt::DefaultContextMenu && widget()->isEnabled())
-            names << showMenuAction();
-        return names;
-    }
-
-    void doAction(const QString& actionName) override
-    {
-        if (actionName != showMenuAction())
-            return QAccessibleWidget::doAction(actionName);
-        QWidget* image = widget();
-        const QPoint at(image->width() / 4, image->height() / 4);
-        QContextMenuEvent event(QContextMenuEvent::Keyboard, at, image->mapToGlobal(at));
-        QCoreApplication::sendEvent(image, &event);
-    }
-};
-
-QAccessibleInterface* AccessibleImageFactory(const QString& className, QObject* object)
-{
-    if (className == QLatin1String(TImage::staticMetaObject.className()) && object && object->isWidgetType())
-        return new AccessibleImage(static_cast<TImage*>(object));
-    return nullptr;
-}
-
-} // namespace
-
 TImage::TImage(QWidget* parent) : QWidget(parent), hint_(new ::Hint(this))
 {
-    QAccessible::installFactory(AccessibleImageFactory);
 }
 
 void TImage::SetSummary(const QString& summary)

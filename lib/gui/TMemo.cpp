@@ -2,7 +2,6 @@
 
 #include "core/LineBreaks.h"
 #include "core/TextFile.h"
-#include "gui/AccessibleMemo.h"
 #include "gui/LocaleCodePage.h"
 #include "gui/QtText.h"
 
@@ -101,7 +100,6 @@ TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent), lines_(*this)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setTabChangesFocus(true);
     // An assistive tool edits through the same bounded path as the user.
-    QAccessible::installFactory(AccessibleMemo::Create);
     connect(document(), &QTextDocument::contentsChange, this, &TMemo::OnContentsChange);
     Accept();
 }

@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include <ctime>
+#include <limits>
 
 Q_DECLARE_METATYPE(QAccessible::TextBoundaryType)
 Q_DECLARE_METATYPE(PieceSide)
@@ -100,6 +101,8 @@ private slots:
     void everyQueryOnEveryBoxAnswersPromptly();
     void everyQueryOnThePanelAnswersPromptly_data();
     void everyQueryOnThePanelAnswersPromptly();
+    void panelLinesAreTheRowsItShows_data();
+    void panelLinesAreTheRowsItShows();
     void attributeRunCoversTheWholeValue_data();
     void attributeRunCoversTheWholeValue();
     void readerEditsAsAPasteWouldExceptInTheResult_data();
@@ -246,6 +249,75 @@ void TestAccessibleText::everyQueryOnThePanelAnswersPromptly()
     QVERIFY(accessible && accessible->textInterface());
     QCOMPARE(accessible->textInterface()->text(0, accessible->textInterface()->characterCount()), shown);
     EveryQueryAnswersPromptly(accessible->textInterface(), shown);
+}
+
+void TestAccessibleText::panelLinesAreTheRowsItShows_data()
+{
+    QTest::addColumn<QString>("content");
+    QTest::addColumn<bool>("wrapped");
+    const QString sentence = QStringLiteral("Sestavte program, který spočítá zůstatek na účtu po zadaném počtu let. ");
+    QTest::newRow("paragraph wrapped into rows") << sentence.repeated(4) << true;
+    QTest::newRow("wrapped paragraph between short ones")
+        << QStringLiteral("Zadání\r\n") + sentence.repeated(3) + QStringLiteral("\r\n\r\nKonec") << true;
+    QTest::newRow("run without a break opportunity") << QString(400, u'8') << true;
+    QTest::newRow("short lines") << QStringLiteral("a\r\n\r\nb") << false;
+}
+
+// A reader moving by line hears one row of what the panel shows at a time:
+// the characters of a line piece stand on one row, the next piece on the
+// next row, and the pieces walked forward and back tile the text.
+void TestAccessibleText::panelLinesAreTheRowsItShows()
+{
+    QFETCH(QString, content);
+    QFETCH(bool, wrapped);
+    WindowFixture window;
+    Form1->Memo1->SetText(content);
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(Form1->Memo1);
+    QVERIFY(accessible && accessible->textInterface());
+    QAccessibleTextInterface* text = accessible->textInterface();
+    const int length = text->characterCount();
+    const QString shown = text->text(0, length);
+
+    const auto rowOf = [&](int offset) { return text->characterRect(offset).top(); };
+    QString joined;
+    int rows = 0;
+    int previousStart = -1;
+    int previousRow = std::numeric_limits<int>::min();
+    for (int at = 0; at < length; ++rows) {
+        int start = -1, end = -1;
+        const QString line = text->textAtOffset(at, QAccessible::LineBoundary, &start, &end);
+        const QString where = QString("line %1, %2..%3: '%4'").arg(rows).arg(start).arg(end).arg(line);
+        QCOMPARE(start, at);
+        QVERIFY2(end > start, qPrintable(where));
+        const int row = rowOf(start);
+        QVERIFY2(row > previousRow, qPrintable(where));
+        for (int offset = start; offset < end; ++offset)
+            if (shown[offset] != u'\n')
+                QVERIFY2(rowOf(offset) == row, qPrintable(where + QString(" at %1").arg(offset)));
+
+        // The same piece from any offset in it, and its neighbours from it.
+        int otherStart = -1, otherEnd = -1;
+        QCOMPARE(text->textAtOffset(end - 1, QAccessible::LineBoundary, &otherStart, &otherEnd), line);
+        if (previousStart >= 0) {
+            text->textBeforeOffset(start, QAccessible::LineBoundary, &otherStart, &otherEnd);
+            QCOMPARE(otherStart, previousStart);
+            QCOMPARE(otherEnd, start);
+        }
+        if (end < length) {
+            text->textAfterOffset(start, QAccessible::LineBoundary, &otherStart, &otherEnd);
+            QCOMPARE(otherStart, end);
+        }
+        joined += line;
+        previousStart = start;
+        previousRow = row;
+        at = end;
+    }
+    QCOMPARE(joined, shown);
+    const int paragraphs = int(shown.count(u'\n')) + (shown.endsWith(u'\n') ? 0 : 1);
+    if (wrapped)
+        QVERIFY2(rows > paragraphs, qPrintable(QString("%1 rows").arg(rows)));
+    else
+        QCOMPARE(rows, paragraphs);
 }
 
 void TestAccessibleText::attributeRunCoversTheWholeValue_data()

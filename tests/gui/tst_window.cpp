@@ -8,12 +8,14 @@
 
 #include <QAccessible>
 #include <QClipboard>
+#include <QFile>
 #include <QGroupBox>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QScreen>
 #include <QToolTip>
 #include <QWindow>
+#include <QXmlStreamReader>
 
 #include <memory>
 
@@ -61,6 +63,42 @@ private:
     static QWidget* ShownToolTip();
 };
 
+namespace {
+
+// Where the layout file places each control within its parent, by name: the
+// file itself, read now, so that the window is held to what it says rather
+// than to a copy of it that could drift.
+QHash<QString, QRect> LayoutGeometries()
+{
+    QFile file(QStringLiteral(SPORENI_SOURCE_DIR "/res/Unit1.ui"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QHash<QString, QRect> geometries;
+    QStringList widgets;
+    QXmlStreamReader xml(&file);
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isEndElement() && xml.name() == QLatin1String("widget")) {
+            widgets.removeLast();
+            continue;
+        }
+        if (!xml.isStartElement())
+            continue;
+        if (xml.name() == QLatin1String("widget")) {
+            widgets.append(xml.attributes().value(QLatin1String("name")).toString());
+        } else if (xml.name() == QLatin1String("rect") && !widgets.isEmpty()) {
+            QHash<QString, int> sides;
+            while (xml.readNextStartElement())
+                sides.insert(xml.name().toString(), xml.readElementText().toInt());
+            geometries.insert(widgets.last(),
+                              QRect(sides.value("x"), sides.value("y"), sides.value("width"), sides.value("height")));
+        }
+    }
+    return xml.hasError() ? QHash<QString, QRect>() : geometries;
+}
+
+} // namespace
+
 QWidget* TestWindow::Component(const QString& name)
 {
     return Form1->findChild<QWidget*>(name);
@@ -93,41 +131,43 @@ void TestWindow::components_data()
     QTest::addColumn<QRect>("geometry");
     QTest::addColumn<QString>("text");
 
-    QTest::newRow("Image1") << "Image1" << "TImage" << "TForm1" << QRect(8, 8, 273, 257) << "";
-    QTest::newRow("Label1") << "Label1" << "TLabel" << "TForm1" << QRect(8, 293, 25, 13) << "Vklad";
-    QTest::newRow("Label2") << "Label2" << "TLabel" << "TForm1" << QRect(8, 367, 114, 13) << "Výše ročního úroku v %";
-    QTest::newRow("Label5") << "Label5" << "TLabel" << "TForm1" << QRect(8, 501, 121, 13)
+    const QHash<QString, QRect> placed = LayoutGeometries();
+
+    QTest::newRow("Image1") << "Image1" << "TImage" << "TForm1" << placed.value("Image1") << "";
+    QTest::newRow("Label1") << "Label1" << "TLabel" << "TForm1" << placed.value("Label1") << "Vklad";
+    QTest::newRow("Label2") << "Label2" << "TLabel" << "TForm1" << placed.value("Label2") << "Výše ročního úroku v %";
+    QTest::newRow("Label5") << "Label5" << "TLabel" << "TForm1" << placed.value("Label5")
                             << "Vypočítaná cílová částka:";
-    QTest::newRow("Label7") << "Label7" << "TLabel" << "TForm1" << QRect(8, 428, 64, 13) << "Délka spoření";
-    QTest::newRow("Edit1") << "Edit1" << "TEdit" << "TForm1" << QRect(8, 312, 121, 21) << "10";
-    QTest::newRow("Edit2") << "Edit2" << "TEdit" << "TForm1" << QRect(8, 386, 121, 21) << "10";
-    QTest::newRow("Edit3") << "Edit3" << "TEdit" << "TForm1" << QRect(8, 447, 121, 21) << "10";
-    QTest::newRow("Button1") << "Button1" << "TButton" << "TForm1" << QRect(296, 520, 75, 25) << "Výpočet";
-    QTest::newRow("Edit7") << "Edit7" << "TEdit" << "TForm1" << QRect(8, 520, 274, 21) << "";
-    QTest::newRow("Memo1") << "Memo1" << "TMemo" << "TForm1" << QRect(296, 8, 488, 475) << "Zadání\r\n";
-    QTest::newRow("Button2") << "Button2" << "TButton" << "TForm1" << QRect(709, 520, 75, 25) << "Zadání";
-    QTest::newRow("CheckBox1") << "CheckBox1" << "TCheckBox" << "TForm1" << QRect(392, 524, 169, 17)
+    QTest::newRow("Label7") << "Label7" << "TLabel" << "TForm1" << placed.value("Label7") << "Délka spoření";
+    QTest::newRow("Edit1") << "Edit1" << "TEdit" << "TForm1" << placed.value("Edit1") << "10";
+    QTest::newRow("Edit2") << "Edit2" << "TEdit" << "TForm1" << placed.value("Edit2") << "10";
+    QTest::newRow("Edit3") << "Edit3" << "TEdit" << "TForm1" << placed.value("Edit3") << "10";
+    QTest::newRow("Button1") << "Button1" << "TButton" << "TForm1" << placed.value("Button1") << "Výpočet";
+    QTest::newRow("Edit7") << "Edit7" << "TEdit" << "TForm1" << placed.value("Edit7") << "";
+    QTest::newRow("Memo1") << "Memo1" << "TMemo" << "TForm1" << placed.value("Memo1") << "Zadání\r\n";
+    QTest::newRow("Button2") << "Button2" << "TButton" << "TForm1" << placed.value("Button2") << "Zadání";
+    QTest::newRow("CheckBox1") << "CheckBox1" << "TCheckBox" << "TForm1" << placed.value("CheckBox1")
                                << "Zobrazit fragmenty programu";
-    QTest::newRow("CheckBox2") << "CheckBox2" << "TCheckBox" << "TForm1" << QRect(584, 524, 97, 17) << "Celý program";
-    QTest::newRow("GroupBox1") << "GroupBox1" << "QGroupBox" << "TForm1" << QRect(135, 293, 146, 68)
+    QTest::newRow("CheckBox2") << "CheckBox2" << "TCheckBox" << "TForm1" << placed.value("CheckBox2") << "Celý program";
+    QTest::newRow("GroupBox1") << "GroupBox1" << "QGroupBox" << "TForm1" << placed.value("GroupBox1")
                                << "Perioda vkladu";
-    QTest::newRow("RadioButton1") << "RadioButton1" << "TRadioButton" << "GroupBox1" << QRect(16, 16, 113, 17)
+    QTest::newRow("RadioButton1") << "RadioButton1" << "TRadioButton" << "GroupBox1" << placed.value("RadioButton1")
                                   << "Jednorázově";
-    QTest::newRow("RadioButton2") << "RadioButton2" << "TRadioButton" << "GroupBox1" << QRect(16, 31, 113, 17)
+    QTest::newRow("RadioButton2") << "RadioButton2" << "TRadioButton" << "GroupBox1" << placed.value("RadioButton2")
                                   << "Ročně";
-    QTest::newRow("RadioButton3") << "RadioButton3" << "TRadioButton" << "GroupBox1" << QRect(16, 46, 113, 17)
+    QTest::newRow("RadioButton3") << "RadioButton3" << "TRadioButton" << "GroupBox1" << placed.value("RadioButton3")
                                   << "Měsíčně";
-    QTest::newRow("GroupBox2") << "GroupBox2" << "QGroupBox" << "TForm1" << QRect(135, 367, 146, 55)
+    QTest::newRow("GroupBox2") << "GroupBox2" << "QGroupBox" << "TForm1" << placed.value("GroupBox2")
                                << "Perioda připisování úroků";
-    QTest::newRow("RadioButton4") << "RadioButton4" << "TRadioButton" << "GroupBox2" << QRect(16, 16, 113, 17)
+    QTest::newRow("RadioButton4") << "RadioButton4" << "TRadioButton" << "GroupBox2" << placed.value("RadioButton4")
                                   << "Ročně";
-    QTest::newRow("RadioButton5") << "RadioButton5" << "TRadioButton" << "GroupBox2" << QRect(16, 31, 113, 17)
+    QTest::newRow("RadioButton5") << "RadioButton5" << "TRadioButton" << "GroupBox2" << placed.value("RadioButton5")
                                   << "Měsíčně";
-    QTest::newRow("GroupBox3") << "GroupBox3" << "QGroupBox" << "TForm1" << QRect(135, 428, 146, 55)
+    QTest::newRow("GroupBox3") << "GroupBox3" << "QGroupBox" << "TForm1" << placed.value("GroupBox3")
                                << "Délka spoření v:";
-    QTest::newRow("RadioButton6") << "RadioButton6" << "TRadioButton" << "GroupBox3" << QRect(16, 16, 97, 17)
+    QTest::newRow("RadioButton6") << "RadioButton6" << "TRadioButton" << "GroupBox3" << placed.value("RadioButton6")
                                   << "Měsících";
-    QTest::newRow("RadioButton7") << "RadioButton7" << "TRadioButton" << "GroupBox3" << QRect(16, 31, 113, 17)
+    QTest::newRow("RadioButton7") << "RadioButton7" << "TRadioButton" << "GroupBox3" << placed.value("RadioButton7")
                                   << "Rocích";
     QTest::newRow("Timer1") << "Timer1" << "TTimer" << "TForm1" << QRect() << "";
 }
@@ -144,6 +184,8 @@ void TestWindow::components()
     QWidget* component = Component(name);
     QVERIFY2(component, qPrintable(name));
     QCOMPARE(QString(component->metaObject()->className()), className);
+    // A timer has no place; every control has one in the layout.
+    QVERIFY2(geometry.isNull() == (className == "TTimer"), qPrintable(name));
     QCOMPARE(component->parentWidget()->objectName(), parent);
     if (auto* label = qobject_cast<TLabel*>(component)) {
         // Labels keep their place and size themselves to the caption in the
@@ -653,11 +695,16 @@ void TestWindow::refusedCharacterShowsBalloon_data()
     QTest::addColumn<QString>("box");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<bool>("composed");
-    QTest::newRow("letter") << "Edit1" << "a" << false;
-    QTest::newRow("decimal comma") << "Edit2" << "," << false;
-    QTest::newRow("minus") << "Edit3" << "-" << false;
-    QTest::newRow("space") << "Edit1" << " " << false;
-    QTest::newRow("from an input method") << "Edit2" << "ž" << true;
+    // Where an input method's commit starts, from the caret, and how many
+    // characters it would replace there.
+    QTest::addColumn<int>("replacementStart");
+    QTest::addColumn<int>("replacementLength");
+    QTest::newRow("letter") << "Edit1" << "a" << false << 0 << 0;
+    QTest::newRow("decimal comma") << "Edit2" << "," << false << 0 << 0;
+    QTest::newRow("minus") << "Edit3" << "-" << false << 0 << 0;
+    QTest::newRow("space") << "Edit1" << " " << false << 0 << 0;
+    QTest::newRow("from an input method") << "Edit2" << "ž" << true << 0 << 0;
+    QTest::newRow("from an input method, over both digits") << "Edit3" << "a" << true << -1 << 2;
 }
 
 void TestWindow::refusedCharacterShowsBalloon()
@@ -665,6 +712,8 @@ void TestWindow::refusedCharacterShowsBalloon()
     QFETCH(QString, box);
     QFETCH(QString, typed);
     QFETCH(bool, composed);
+    QFETCH(int, replacementStart);
+    QFETCH(int, replacementLength);
     WindowFixture window;
     auto* edit = qobject_cast<TEdit*>(Component(box));
     edit->setText("25");
@@ -674,7 +723,7 @@ void TestWindow::refusedCharacterShowsBalloon()
 
     if (composed) {
         QInputMethodEvent event;
-        event.setCommitString(typed);
+        event.setCommitString(typed, replacementStart, replacementLength);
         QApplication::sendEvent(edit, &event);
     } else {
         Type(edit, typed);
