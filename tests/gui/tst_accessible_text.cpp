@@ -1,3 +1,4 @@
+#include "ProcessUsage.h"
 #include "TestMain.h"
 #include "Unit1.h"
 #include "WindowFixture.h"
@@ -6,8 +7,6 @@
 
 #include <QAccessible>
 #include <QtTest>
-
-#include <ctime>
 
 Q_DECLARE_METATYPE(QAccessible::TextBoundaryType)
 Q_DECLARE_METATYPE(PieceSide)
@@ -18,9 +17,7 @@ namespace {
 // the machine is doing.
 double ThreadCpuMs()
 {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+    return double(ThreadCpuNs()) / 1e6;
 }
 
 QLineEdit* Box(const QString& name)
