@@ -59,7 +59,7 @@ struct SavingsRun {
     QWidget* window;
     // Of the press: the chart's summary writes its numbers as the result is.
     FormatSettings settings;
-    // Gets a checkpoint after each stretch of undrawn steps.
+    // Gets a checkpoint after each stretch of steps past the bitmap.
     BalanceTable& table;
 };
 
@@ -140,7 +140,7 @@ bool RunSteps(const SavingsRun& run, std::int32_t stepCount, Step step, StepGrow
         summary.Describe(0, false, false);
         return true;
     }
-    // Whichever way the run ends: plotStep is one past the last step drawn.
+    // Whichever way the run ends: plotStep is one past the last step taken.
     struct Described {
         const SavingsRun& run;
         const ChartSummary& summary;
