@@ -76,13 +76,15 @@ double BareDepositSteps(double balance, Extended added, Extended factor, long st
     return balance;
 }
 
+// The balance is loaded straight into the register the step works on, and
+// the rate copied beside it off the chain of the steps.
 [[gnu::noinline]] double BareOnceYearly(double balance, double, double rate, long steps)
 {
     asm volatile(".p2align 5\n"
                  "1:\n\t"
                  "fldl %[balance]\n\t"
-                 "fld %%st(0)\n\t"
-                 "fmul %%st(2), %%st\n\t"
+                 "fld %%st(1)\n\t"
+                 "fmul %%st(1), %%st\n\t"
                  "fdiv %%st(3), %%st\n\t"
                  "faddp\n\t"
                  "fstpl %[balance]\n\t"
@@ -96,19 +98,21 @@ double BareDepositSteps(double balance, Extended added, Extended factor, long st
 [[gnu::noinline]] double BareOnceMonthly(double balance, double, double rate, long steps)
 {
     // The x87 has two fixed stack operands for inline assembly; the twelve
-    // is read from memory, off the chain of the steps.
+    // is pushed before the loop and popped after it.
     const double twelve = 12;
-    asm volatile(".p2align 5\n"
+    asm volatile("fldl %[twelve]\n\t"
+                 ".p2align 5\n"
                  "1:\n\t"
                  "fldl %[balance]\n\t"
-                 "fld %%st(0)\n\t"
-                 "fmul %%st(2), %%st\n\t"
-                 "fdiv %%st(3), %%st\n\t"
-                 "fdivl %[twelve]\n\t"
+                 "fld %%st(2)\n\t"
+                 "fmul %%st(1), %%st\n\t"
+                 "fdiv %%st(4), %%st\n\t"
+                 "fdiv %%st(2), %%st\n\t"
                  "faddp\n\t"
                  "fstpl %[balance]\n\t"
                  "dec %[steps]\n\t"
-                 "jnz 1b"
+                 "jnz 1b\n\t"
+                 "fstp %%st(0)"
                  : [balance] "+m"(balance), [steps] "+r"(steps)
                  : "t"(Extended(rate)), "u"(Extended(100)), [twelve] "m"(twelve));
     return balance;
