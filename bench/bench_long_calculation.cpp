@@ -1,4 +1,5 @@
 #include "CalculationInputs.h"
+#include "ProcessUsage.h"
 #include "WindowFixture.h"
 
 #include "Unit1.h"
@@ -14,7 +15,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <utility>
 #include <vector>
 
@@ -29,7 +29,7 @@
 // With yearly crediting a step is a year, and the length is as many years as
 // the steps asked for, as far as a length in years can go.
 //
-// Why the calculation's loop (RunSteps in src/Unit1.cpp) has the shape it
+// Why the calculation's loop (RunSteps in src/SavingsRun.h) has the shape it
 // has, which only this measurement can confirm: the steps' own arithmetic is
 // to set its pace. Each step depends on the one before only through the
 // balance, which goes from the x87 register into memory as a double and back,
@@ -41,77 +41,123 @@
 // and a stretch whose balances the step's growth bound keeps far inside the
 // chart's scale runs in a function of its own with no test at all. In the
 // disassembly
-//   objdump -d --no-show-raw-insn -C build/sporeni | grep -A20 'RunStepsInsideScale.*>:$'
-// each of those loops is the bare loop's below, instruction for instruction,
-// and the thread's processor time stays within a few per cent of it.
+//   objdump -d --no-show-raw-insn -C build/sporeni | grep -A20 'StepsInsideScale.*>:$'
+// each of those loops is the bare loop's below but for how it counts, and
+// the thread's processor time is to stay within 5 per cent of it.
 namespace {
 
 // The bare loops: each step's operations in extended precision and one store
 // of the rounded double, the floor that the calculation's loop can reach.
 // Written out here, apart from the program's code, so that they stay the
-// floor whatever that code does. What does not change from step to step the
-// compiler works out before the loop, as the calculation does.
+// floor whatever that code does. What does not change from step to step is
+// worked out before the loop, as the calculation does.
 using BareLoop = double (*)(double balance, double deposit, double rate, long steps);
 
+#if SPORENI_HARDWARE_EXTENDED && defined(__x86_64__)
+// On the x87 the loops are written out instruction by instruction, so that no
+// compiler can leave the floor above the fastest loop there is: the constants
+// stay on the register stack, the balance goes to memory as the rounded
+// double and comes back as the next step's operand, and beside the step only
+// the count is left. Every loop runs at least one step.
+
+// (balance + added) x factor, `added` the deposit or the twelve of a year.
+double BareDepositSteps(double balance, Extended added, Extended factor, long steps)
+{
+    asm volatile(".p2align 5\n"
+                 "1:\n\t"
+                 "fld %%st(0)\n\t"
+                 "faddl %[balance]\n\t"
+                 "fmul %%st(2), %%st\n\t"
+                 "fstpl %[balance]\n\t"
+                 "dec %[steps]\n\t"
+                 "jnz 1b"
+                 : [balance] "+m"(balance), [steps] "+r"(steps)
+                 : "t"(added), "u"(factor));
+    return balance;
+}
+
+// The balance is loaded straight into the register the step works on, and
+// the rate copied beside it off the chain of the steps.
 [[gnu::noinline]] double BareOnceYearly(double balance, double, double rate, long steps)
 {
-    for (long i = 0; i < steps; ++i) {
-        Extended t = Extended(balance) * rate;
-        t = t / 100;
-        t = t + balance;
-        balance = static_cast<double>(t);
-    }
+    asm volatile(".p2align 5\n"
+                 "1:\n\t"
+                 "fldl %[balance]\n\t"
+                 "fld %%st(1)\n\t"
+                 "fmul %%st(1), %%st\n\t"
+                 "fdiv %%st(3), %%st\n\t"
+                 "faddp\n\t"
+                 "fstpl %[balance]\n\t"
+                 "dec %[steps]\n\t"
+                 "jnz 1b"
+                 : [balance] "+m"(balance), [steps] "+r"(steps)
+                 : "t"(Extended(rate)), "u"(Extended(100)));
     return balance;
 }
 
 [[gnu::noinline]] double BareOnceMonthly(double balance, double, double rate, long steps)
 {
-    for (long i = 0; i < steps; ++i) {
-        Extended t = Extended(balance) * rate;
-        t = t / 100;
-        t = t / 12;
-        t = t + balance;
-        balance = static_cast<double>(t);
-    }
+    // The x87 has two fixed stack operands for inline assembly; the twelve
+    // is pushed before the loop and popped after it.
+    const double twelve = 12;
+    asm volatile("fldl %[twelve]\n\t"
+                 ".p2align 5\n"
+                 "1:\n\t"
+                 "fldl %[balance]\n\t"
+                 "fld %%st(2)\n\t"
+                 "fmul %%st(1), %%st\n\t"
+                 "fdiv %%st(4), %%st\n\t"
+                 "fdiv %%st(2), %%st\n\t"
+                 "faddp\n\t"
+                 "fstpl %[balance]\n\t"
+                 "dec %[steps]\n\t"
+                 "jnz 1b\n\t"
+                 "fstp %%st(0)"
+                 : [balance] "+m"(balance), [steps] "+r"(steps)
+                 : "t"(Extended(rate)), "u"(Extended(100)), [twelve] "m"(twelve));
+    return balance;
+}
+#else
+template <class Step>
+double BareSteps(double balance, long steps, Step step)
+{
+    for (long i = 0; i < steps; ++i)
+        balance = static_cast<double>(step(balance));
     return balance;
 }
 
+double BareDepositSteps(double balance, Extended added, Extended factor, long steps)
+{
+    return BareSteps(balance, steps, [added, factor](double b) { return (added + b) * factor; });
+}
+
+[[gnu::noinline]] double BareOnceYearly(double balance, double, double rate, long steps)
+{
+    return BareSteps(balance, steps, [rate](double b) { return (Extended(b) * rate) / 100 + b; });
+}
+
+[[gnu::noinline]] double BareOnceMonthly(double balance, double, double rate, long steps)
+{
+    return BareSteps(balance, steps, [rate](double b) { return (Extended(b) * rate) / 100 / 12 + b; });
+}
+#endif
+
 [[gnu::noinline]] double BareDepositYearly(double balance, double deposit, double rate, long steps)
 {
-    for (long i = 0; i < steps; ++i) {
-        Extended t = Extended(balance) + deposit;
-        Extended f = Extended(rate) / 100;
-        f = f + 1;
-        t = t * f;
-        balance = static_cast<double>(t);
-    }
-    return balance;
+    const Extended f = Extended(rate) / 100 + 1;
+    return BareDepositSteps(balance, deposit, f, steps);
 }
 
 [[gnu::noinline]] double BareDepositMonthly(double balance, double deposit, double rate, long steps)
 {
-    for (long i = 0; i < steps; ++i) {
-        Extended t = Extended(balance) + deposit;
-        Extended f = Extended(rate) / 100;
-        f = f / 12;
-        f = f + 1;
-        t = t * f;
-        balance = static_cast<double>(t);
-    }
-    return balance;
+    const Extended f = Extended(rate) / 100 / 12 + 1;
+    return BareDepositSteps(balance, deposit, f, steps);
 }
 
 [[gnu::noinline]] double BareTwelveDepositsYearly(double balance, double deposit, double rate, long steps)
 {
-    for (long i = 0; i < steps; ++i) {
-        Extended t = 12 * Extended(deposit);
-        t = t + balance;
-        Extended f = Extended(rate) / 100;
-        f = f + 1;
-        t = t * f;
-        balance = static_cast<double>(t);
-    }
-    return balance;
+    const Extended f = Extended(rate) / 100 + 1;
+    return BareDepositSteps(balance, 12 * Extended(deposit), f, steps);
 }
 
 struct Mode {
@@ -165,20 +211,13 @@ public:
     }
     void AddTo(Timing& timing) const
     {
-        timing.cpuMs.push_back((ThreadCpuNs() - cpuStartNs_) / 1e6);
-        timing.wallMs.push_back(wall_.nsecsElapsed() / 1e6);
+        timing.cpuMs.push_back(double(ThreadCpuNs() - cpuStartNs_) / 1e6);
+        timing.wallMs.push_back(double(wall_.nsecsElapsed()) / 1e6);
     }
 
 private:
-    static double ThreadCpuNs()
-    {
-        timespec now{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-        return now.tv_sec * 1e9 + now.tv_nsec;
-    }
-
     QElapsedTimer wall_;
-    double cpuStartNs_;
+    qint64 cpuStartNs_;
 };
 
 double Median(std::vector<double> values)

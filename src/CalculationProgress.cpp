@@ -14,10 +14,10 @@
 namespace {
 
 // The clock is read about every CheckEveryNs, the steps to the next look
-// counted from the pace of the last ones: a read costs up to a few hundred
-// nanoseconds on a virtual machine, a few thousand steps' worth, while a
-// look this often keeps the serving on time even if steps grew a
-// hundredfold slower. The first look comes after FirstCheckSteps.
+// counted from the pace of the last ones: rare enough that reading it is
+// lost among the steps, often enough to serve on time even if steps grew much
+// slower (bench/bench_long_calculation.cpp measures the whole loop). The
+// first look comes after FirstCheckSteps.
 constexpr std::int64_t CheckEveryNs = 100'000;
 constexpr std::int64_t FirstCheckSteps = 1024;
 
@@ -84,8 +84,8 @@ void CalculationProgress::Serve()
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     // A screen reader learns of a new window or focus by asking question
     // after question, each only once the last is answered; at one answer per
-    // serving it took Orca three seconds to say that the progress window had
-    // opened, after the bar's figure. While calls come in, they are answered
+    // serving it would say that the progress window had opened long after
+    // the bar's figure. While calls come in, they are answered
     // as they come, until the reader has been quiet for a moment.
     QElapsedTimer lingering;
     lingering.start();

@@ -33,8 +33,8 @@ public:
     // flashes no window. Serving starts with the window at the latest.
     static inline int ServeAfterMs = 30;
     // What the user waits at most for anything the window has to do, beside
-    // the work it takes; a serve that finds nothing pending costs tens of
-    // microseconds.
+    // the work it takes; a serve that finds nothing pending is cheap beside
+    // the steps between two (bench/bench_long_calculation.cpp measures it).
     static constexpr int ServeEveryMs = 10;
     // While a screen reader asks, a serving goes on answering until it has
     // been quiet this long, for at most the second bound, so a reader that

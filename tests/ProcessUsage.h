@@ -23,6 +23,15 @@ inline qint64 ProcessCpuMs()
     return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
+// Processor time the calling thread has spent, in nanoseconds: what one
+// loop or one query costs, leaving out the time the thread was not running.
+inline qint64 ThreadCpuNs()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
 // A field of /proc/self/status in kilobytes ("VmRSS:", "VmHWM:"), -1 where
 // there is none; on Windows the process's working set and its peak.
 inline long StatusKilobytes(const char* field)

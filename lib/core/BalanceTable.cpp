@@ -35,7 +35,8 @@ void WithStep(BalanceTable::Mode mode, double deposit, double ratePercent, Use&&
 }
 
 // A checkpoint this many steps or more from the nearest one before a
-// requested row is worth keeping: a few hundred microseconds of steps.
+// requested row is worth keeping, for the time those steps take to work out
+// again (bench/bench_extended.cpp times the steps).
 constexpr std::int64_t CheckpointGap = 1 << 16;
 
 std::u16string Ascii(const std::string& text)

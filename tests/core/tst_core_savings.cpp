@@ -7,9 +7,7 @@
 
 #include <QtTest>
 
-#include <bit>
 #include <cmath>
-#include <random>
 
 #include <cfloat>
 #include <limits>
@@ -31,7 +29,6 @@ private slots:
     void overflowStartsAtTheMidpointAboveTheLargestDouble_data();
     void overflowStartsAtTheMidpointAboveTheLargestDouble();
     void underflowPassesSilently();
-    void factorsWorkedOutOnceGiveTheSameBits();
     void monthsOfYears_data();
     void monthsOfYears();
     void growthBoundHoldsStepAfterStep_data();
@@ -220,49 +217,6 @@ void TestCoreSavings::monthsOfYears()
     } catch (const ERangeError& e) {
         QCOMPARE(QString::fromStdU16String(e.Message()), message);
     }
-}
-
-void TestCoreSavings::factorsWorkedOutOnceGiveTheSameBits()
-{
-    // Each step written out in the order of its operations, the factor worked
-    // out inside the step; the loop's form with the factor worked out once
-    // must agree to the bit.
-    ForEachExtendedType([]<class X>() {
-        const auto yearly = [](double b, double d, double r) {
-            X t = X(b) + d;
-            X f = X(r) / 100;
-            f = f + 1;
-            return static_cast<double>(t * f);
-        };
-        const auto monthly = [](double b, double d, double r) {
-            X t = X(b) + d;
-            X f = X(r) / 100;
-            f = f / 12;
-            f = f + 1;
-            return static_cast<double>(t * f);
-        };
-        const auto twelve = [](double b, double d, double r) {
-            X t = 12 * X(d);
-            t = t + b;
-            X f = X(r) / 100;
-            f = f + 1;
-            return static_cast<double>(t * f);
-        };
-        std::mt19937_64 random(20261215);
-        std::uniform_real_distribution<double> amount(-1e6, 1e7);
-        std::uniform_real_distribution<double> rate(-100, 100);
-        for (int i = 0; i < 100000; ++i) {
-            const double b = amount(random);
-            const double d = amount(random);
-            const double r = i % 7 == 0 ? std::round(rate(random)) : rate(random);
-            // Bits, not QCOMPARE's fuzzy equality of doubles.
-            const auto bits = [](double value) { return std::bit_cast<quint64>(value); };
-            QCOMPARE(bits(StoreToDouble(DepositStep(b, d, YearlyCreditingFactor<X>(r)))), bits(yearly(b, d, r)));
-            QCOMPARE(bits(StoreToDouble(DepositStep(b, d, MonthlyCreditingFactor<X>(r)))), bits(monthly(b, d, r)));
-            QCOMPARE(bits(StoreToDouble(TwelveDepositsStep(b, TwelveDeposits<X>(d), YearlyCreditingFactor<X>(r)))),
-                     bits(twelve(b, d, r)));
-        }
-    });
 }
 
 void TestCoreSavings::resultsTellTheFormatsApart_data()

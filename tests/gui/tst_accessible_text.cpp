@@ -1,3 +1,4 @@
+#include "ProcessUsage.h"
 #include "TestMain.h"
 #include "Unit1.h"
 #include "WindowFixture.h"
@@ -7,7 +8,6 @@
 #include <QAccessible>
 #include <QtTest>
 
-#include <ctime>
 #include <limits>
 
 Q_DECLARE_METATYPE(QAccessible::TextBoundaryType)
@@ -19,9 +19,7 @@ namespace {
 // the machine is doing.
 double ThreadCpuMs()
 {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+    return double(ThreadCpuNs()) / 1e6;
 }
 
 QLineEdit* Box(const QString& name)

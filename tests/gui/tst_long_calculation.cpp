@@ -37,6 +37,7 @@ private slots:
     void resultsDoNotDependOnTheProgressWindow();
     void noSecondCalculationDuringARun();
     void closingTheWindowDuringARunEndsIt();
+    void resultKeepsTheSeparatorOfThePress_data();
     void resultKeepsTheSeparatorOfThePress();
     void runNearTheChartScalesEdgeCostsAsMuchAsOneInside();
 };
@@ -284,11 +285,22 @@ void TestLongCalculation::closingTheWindowDuringARunEndsIt()
     QTRY_VERIFY_WITH_TIMEOUT(!Form1->isVisible(), 1000);
 }
 
+void TestLongCalculation::resultKeepsTheSeparatorOfThePress_data()
+{
+    // Where a number of the press is shown: the result box, or in the
+    // chart's summary the balance after its first step or after its last.
+    QTest::addColumn<QString>("shownIn");
+    QTest::newRow("result box") << "Edit7";
+    QTest::newRow("chart's summary, first balance") << "po prvním ([^;]*), po posledním";
+    QTest::newRow("chart's summary, last balance") << "po posledním ([^;]*);";
+}
+
 void TestLongCalculation::resultKeepsTheSeparatorOfThePress()
 {
     // The inputs are read with the separator of the moment of the press; a
     // locale announced while the run serves events must not switch the
-    // result to another one.
+    // result, nor the chart's words about it, to another one.
+    QFETCH(QString, shownIn);
     WindowFixture window;
     const QByteArray previousLocale = qgetenv("LC_ALL");
     const auto announce = [](const QByteArray& locale) {
@@ -311,11 +323,17 @@ void TestLongCalculation::resultKeepsTheSeparatorOfThePress()
         announced = true;
     });
     Form1->Button1->click();
-    const QString shown = Form1->Edit7->text();
+    QString shown = Form1->Edit7->text();
+    const QString summary = Form1->Image1->Summary();
     const QChar separatorAfter = QChar(Application->Settings().DecimalSeparator);
     announce(previousLocale);
     QVERIFY(announced);
     QCOMPARE(separatorAfter, QChar(','));
+    if (shownIn != "Edit7") {
+        const QRegularExpressionMatch number = QRegularExpression(shownIn).match(summary);
+        QVERIFY2(number.hasMatch(), qPrintable(summary));
+        shown = number.captured(1);
+    }
     QVERIFY2(shown.contains('.') && !shown.contains(','), qPrintable(shown));
 }
 

@@ -1,0 +1,198 @@
+#pragma once
+
+#include "CalculationProgress.h"
+#include "core/BalanceTable.h"
+#include "core/FormatSettings.h"
+#include "core/SavingsStep.h"
+
+#include <QSize>
+#include <QString>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <exception>
+
+class QWidget;
+
+// The chart's geometry: the vertical axis is column 50 and step k lands in
+// column 50 + k; the balance 0 is row 200 and a balance lies R rows above
+// it, R the balance / 100000 rounded to nearest with ties to even.
+constexpr int ChartAxisColumn = 50;
+constexpr int ChartAxisRow = 200;
+
+inline std::int64_t ChartColumn(std::int64_t plotStep)
+{
+    return ChartAxisColumn + plotStep;
+}
+
+// Throws EInvalidOp where R does not fit a signed 64-bit integer.
+std::int64_t ChartRow(double balance);
+
+// How many steps, counted from 1, land inside a bitmap `width` pixels wide.
+inline std::int64_t ChartStepsInside(int width)
+{
+    return std::max<std::int64_t>(0, width - ChartColumn(1));
+}
+
+// What a run draws on. Plot draws the point of one step and may throw, as
+// the chart does for a balance beyond its scale.
+class RunChart {
+public:
+    virtual QSize BitmapSize() const = 0;
+    virtual void Plot(double balance, std::int32_t plotStep) = 0;
+    virtual void Describe(const QString& summary) = 0;
+
+protected:
+    ~RunChart() = default;
+};
+
+// What a run reads and writes. The balance and the step number are the
+// ones the chart reads, and they are up to date whenever the run serves
+// events.
+struct SavingsRun {
+    double& balance;
+    std::int32_t& plotStep;
+    RunChart& chart;
+    // The window a long run keeps responsive and puts its progress window
+    // over; none for a run that has no window.
+    QWidget* window;
+    // Of the press: the chart's summary writes its numbers as the result is.
+    FormatSettings settings;
+    // Gets a checkpoint after each stretch of steps past the bitmap.
+    BalanceTable& table;
+};
+
+namespace SavingsRunDetail {
+
+// Beyond ChartScaleSurelyInside no R can fail, so a stretch whose growth
+// bound stays below it runs without a test; a double is used because the
+// loop loads it cheaper than an extended constant
+// (bench/bench_long_calculation.cpp measures the loop).
+constexpr double ChartScaleSurelyInside = 9.2e23;
+
+// 2^63 x 100000: a stored balance below this in magnitude gives an R that
+// fits. Tested on the stored double, off the x87 chain of the steps; a
+// balance at or beyond it is left to the chart, which decides exactly.
+constexpr double ChartScaleEdge = 3125.0 * 0x1p68;
+
+// The steps of a stretch that cannot come near the chart scale's edge, with
+// nothing else in the loop: a function of its own, so that the step's
+// constants stay in the processor's registers.
+template <class Step>
+[[gnu::noinline]] double StepsInsideScale(const Step& step, double balance, std::int64_t count)
+{
+    for (std::int64_t k = 0; k < count; ++k)
+        balance = static_cast<double>(step(balance));
+    return balance;
+}
+
+// The steps of a stretch that may come near the chart scale's edge, up to
+// the first whose stored result would leave it; how many steps it took. A
+// balance beyond the double range fails the test as well (infinity and NaN
+// compare false), and that step is worked out again from the same balance
+// with every test.
+template <class Step>
+[[gnu::noinline]] std::int64_t StepsNearScaleEdge(const Step& step, double& balance, std::int64_t count)
+{
+    double b = balance;
+    std::int64_t k = 0;
+    for (; k < count; ++k) {
+        const double next = static_cast<double>(step(b));
+        if (!(std::fabs(next) < ChartScaleEdge)) [[unlikely]]
+            break;
+        b = next;
+    }
+    balance = b;
+    return k;
+}
+
+// What the chart has shown so far, for its summary once the run has ended.
+class ChartSummary {
+public:
+    ChartSummary(const SavingsRun& run) : run_(run) {}
+    // After the chart has drawn the point of a step.
+    void Note(double balance, std::int32_t plotStep);
+    // Every step taken is a point, whether it lands inside the bitmap or not.
+    void Describe(std::int64_t stepsTaken, bool stopped, bool failed) const;
+
+private:
+    const SavingsRun& run_;
+    double firstBalance_ = 0;
+    std::int64_t pointsOffScale_ = 0;
+};
+
+} // namespace SavingsRunDetail
+
+// Runs `stepCount` steps from run.balance: each draws its point while it
+// lands inside the bitmap (the first always does, for the axes); past the
+// bitmap a call of the chart could only fail on the scale, so there the
+// chart is called only for a balance near the scale's edge. A length can
+// reach 2^31 - 1 steps: a run that takes long keeps the window responsive
+// and opens a progress window (CalculationProgress). False when the user
+// stopped the run.
+template <class Step>
+bool RunSteps(const SavingsRun& run, std::int32_t stepCount, Step step, StepGrowth growth)
+{
+    using namespace SavingsRunDetail;
+    ChartSummary summary(run);
+    if (stepCount < 1) {
+        summary.Describe(0, false, false);
+        return true;
+    }
+    // Whichever way the run ends: plotStep is one past the last step taken.
+    struct Described {
+        const SavingsRun& run;
+        const ChartSummary& summary;
+        bool stopped = false;
+        ~Described()
+        {
+            summary.Describe(std::int64_t{static_cast<std::uint32_t>(run.plotStep)} - 1, stopped,
+                             std::uncaught_exceptions() > 0);
+        }
+    } described{run, summary};
+    CalculationProgress progress(run.window, stepCount);
+    // 2^31 - 1 steps leave plotStep one past the 32-bit range; it wraps there
+    // instead of being undefined.
+    const auto advancePlotStep = [&run](std::int64_t steps) {
+        run.plotStep =
+            static_cast<std::int32_t>(static_cast<std::uint32_t>(run.plotStep) + static_cast<std::uint32_t>(steps));
+    };
+    // The bitmap keeps the size it was created with.
+    const std::int64_t stepsInsideBitmap =
+        std::min<std::int64_t>(stepCount, std::max<std::int64_t>(1, ChartStepsInside(run.chart.BitmapSize().width())));
+    run.plotStep = 1;
+    std::int64_t done = 0;
+    const auto drawingStep = [&] {
+        run.balance = StoreToDouble(step(run.balance));
+        run.chart.Plot(run.balance, run.plotStep);
+        summary.Note(run.balance, run.plotStep);
+        advancePlotStep(1);
+        return progress.Continue(++done);
+    };
+    // Past the bitmap, the steps between two looks at the clock form a
+    // stretch. Where the step's growth bound keeps the stretch far inside the
+    // chart's scale, and so inside the double range, no step of it can fail.
+    while (done < stepCount) {
+        bool goOn = true;
+        if (done < stepsInsideBitmap) {
+            goOn = drawingStep();
+        } else {
+            const std::int64_t chunk = std::min<std::int64_t>(stepCount - done, progress.StepsBeforeCheck());
+            std::int64_t k = chunk;
+            if (MagnitudeBoundAfter(growth, run.balance, chunk) < ChartScaleSurelyInside) [[likely]]
+                run.balance = StepsInsideScale(step, run.balance, chunk);
+            else
+                k = StepsNearScaleEdge(step, run.balance, chunk);
+            advancePlotStep(k);
+            done += k;
+            run.table.AddCheckpoint(done, run.balance);
+            goOn = k < chunk ? drawingStep() : progress.Continue(done, k);
+        }
+        if (!goOn) [[unlikely]] {
+            described.stopped = true;
+            return false;
+        }
+    }
+    return true;
+}
