@@ -90,8 +90,7 @@ void TMemoLines::LoadFromFile(const std::string& fileName)
         ansiCodePage_.emplace(SystemAnsiCodePage());
     // The load raises the capacity error itself, before anything changes.
     const std::u16string text = LoadTextFile(fileName, *ansiCodePage_, TMemo::Bounds, beforeRead_);
-    if (!memo_.HasText(text))
-        memo_.ReplaceText(text);
+    memo_.ShowText(text);
 }
 
 TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent), lines_(*this)
@@ -145,6 +144,16 @@ bool TMemo::HasText(std::u16string_view text) const
 
 void TMemo::ReplaceText(std::u16string_view text)
 {
+    SetContent(text, false);
+}
+
+bool TMemo::ShowText(std::u16string_view text)
+{
+    return SetContent(text, true);
+}
+
+bool TMemo::SetContent(std::u16string_view text, bool unlessEqual)
+{
     // Qt spends a fifth of a second on the tens of thousands of lines of a
     // text at the bounds, so the lines at the start and at the end that the
     // content already has stay, and only what lies between them is replaced:
@@ -164,6 +173,8 @@ void TMemo::ReplaceText(std::u16string_view text)
         frontEnd += lineText.size() + 2;
         front = front.next();
     }
+    if (unlessEqual && !front.next().isValid() && text.substr(frontEnd) == U16View(front.text()))
+        return false;
     // The first of the blocks kept at the end, each after a break that lies
     // behind the front, and where its line starts in the text.
     QTextBlock back;
@@ -203,6 +214,7 @@ void TMemo::ReplaceText(std::u16string_view text)
     setTextCursor(QTextCursor(doc));
     verticalScrollBar()->setValue(0);
     horizontalScrollBar()->setValue(0);
+    return true;
 }
 
 std::size_t TMemo::Length() const

@@ -92,6 +92,10 @@ public:
     // replaced, so a reload after an edit costs what the edit touched.
     void ReplaceText(std::u16string_view text);
 
+    // The same, unless `text` already is the content (see HasText): then the
+    // content, the caret and the scroll position stay. Whether it replaced.
+    bool ShowText(std::u16string_view text);
+
     // The content's length as Capacity counts it.
     std::size_t Length() const;
 
@@ -150,6 +154,7 @@ private:
     std::optional<Edit> EditOfKey(const QKeyEvent* event) const;
     bool CanMoveSelectionTo(int position, QStringView moved) const;
 
+    bool SetContent(std::u16string_view text, bool unlessEqual);
     void OnContentsChange(int position, int removed, int added);
     void Accept();
 

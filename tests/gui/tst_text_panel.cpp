@@ -442,6 +442,10 @@ void TestTextPanel::memoComparesItsWholeContent()
     memo.SetText(content);
     QCOMPARE(memo.Text(), content);
     QCOMPARE(memo.HasText(text.toStdU16String()), equal);
+    // A load tells equality on its own way through the content, and shows
+    // every break as CR LF.
+    QCOMPARE(memo.ShowText(text.toStdU16String()), !equal);
+    QCOMPARE(memo.Text(), QString(text).replace("\r\n", "\n").replace('\r', '\n').replace("\n", "\r\n"));
 }
 
 void TestTextPanel::replacementLeavesExactlyTheText_data()
