@@ -53,6 +53,11 @@ public:
     using EStreamError::EStreamError;
 };
 
+class EReadError : public EStreamError {
+public:
+    using EStreamError::EStreamError;
+};
+
 class EInvalidOperation : public Exception {
 public:
     using Exception::Exception;

@@ -54,12 +54,14 @@ void TextDecoder::Decide(bool atEnd)
     FeedDecided(head_ + markLength, headSize_ - markLength);
 }
 
-void TextDecoder::Expect(std::size_t units)
+void TextDecoder::Expect(std::size_t bytes)
 {
     // Growing a text of megabytes step by step copies it over and over and
     // faults in fresh pages each time; reserved room is touched only as far
-    // as the text reaches.
-    text_.reserve(std::min(units, capacity_.total) + 2);
+    // as the text reaches. A byte gives at most two units (a lone LF or CR
+    // becomes CR LF), and a file of LF-only lines would otherwise outgrow
+    // room for one unit a byte by a line count's worth and be copied whole.
+    text_.reserve(std::min(bytes, capacity_.total / 2) * 2 + 2);
 }
 
 bool TextDecoder::Feed(std::span<const unsigned char> bytes)

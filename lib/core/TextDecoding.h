@@ -33,9 +33,9 @@ class TextDecoder {
 public:
     explicit TextDecoder(const AnsiCodePageTable& ansiCodePage, TextCapacity capacity = {});
 
-    // Room for a text of about `units`, as a file's size suggests; a hint
+    // Room for the text of `bytes` bytes, as a file's size suggests; a hint
     // only, never taken beyond the capacity.
-    void Expect(std::size_t units);
+    void Expect(std::size_t bytes);
 
     // Takes the next bytes; false once the outcome is settled.
     bool Feed(std::span<const unsigned char> bytes);

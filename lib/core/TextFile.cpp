@@ -1,6 +1,7 @@
 #include "core/TextFile.h"
 
 #include "core/AnsiCodePageTable.h"
+#include "core/ErrorMessage.h"
 #include "core/Exceptions.h"
 #include "core/TextDecoding.h"
 #include "core/Utf.h"
@@ -65,6 +66,20 @@ std::size_t ReadSome(const std::string& name, HANDLE handle, unsigned char* into
     return count;
 }
 
+// What the handle reaches where it is no file on a disk (a pipe, a console,
+// a serial port).
+const char16_t* NonRegularKind(HANDLE handle)
+{
+    switch (::GetFileType(handle)) {
+    case FILE_TYPE_DISK:
+        return nullptr;
+    case FILE_TYPE_PIPE:
+        return u"roura";
+    default:
+        return u"zařízení";
+    }
+}
+
 std::size_t SizeHint(HANDLE handle)
 {
     LARGE_INTEGER size{};
@@ -112,14 +127,53 @@ void LockAgainstWriters(const std::string& name, int fd)
         RaiseOpenError(name, errno);
 }
 
-// Non-blocking only so that a FIFO under the file's name cannot freeze the
-// window; for a regular file the flag changes nothing.
+// Non-blocking so that a FIFO put under the name between the look and the
+// open cannot freeze the window; for a regular file the flag changes nothing.
 int OpenForReading(const std::string& name)
 {
     const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0)
         RaiseOpenError(name, errno);
     return fd;
+}
+
+// What the file is where it is not a regular one; a directory is left to
+// fail its read with the system's own reason.
+const char16_t* NonRegularKind(mode_t mode)
+{
+    if (S_ISFIFO(mode))
+        return u"pojmenovaná roura (FIFO)";
+    if (S_ISSOCK(mode))
+        return u"soket";
+    if (S_ISCHR(mode))
+        return u"znakové zařízení";
+    if (S_ISBLK(mode))
+        return u"blokové zařízení";
+    return nullptr;
+}
+
+void RefuseIfNotRegular(const std::string& name, const struct stat& status)
+{
+    if (const char16_t* kind = NonRegularKind(status.st_mode))
+        throw EFOpenError(NotARegularFileMessage(name, kind));
+}
+
+bool SameTime(const timespec& a, const timespec& b)
+{
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+// Whether a write came between the two looks at the open file. A file under
+// /proc says it has no size and still has content, so the bytes read up to
+// the end (`readToEnd`, 0 when the read stopped early) are compared only with
+// a size the file claims. Two writes within one tick of the file system's
+// clock that keep the size can pass unseen.
+bool ChangedBetween(const struct stat& before, const struct stat& after, std::size_t readToEnd)
+{
+    if (before.st_size != after.st_size || !SameTime(before.st_mtim, after.st_mtim)
+        || !SameTime(before.st_ctim, after.st_ctim))
+        return true;
+    return readToEnd != 0 && after.st_size != 0 && static_cast<off_t>(readToEnd) != after.st_size;
 }
 
 // 0 at the end of the file.
@@ -167,15 +221,19 @@ std::u16string SystemErrorMessage(int error)
     return message;
 }
 
-std::u16string OpenErrorMessage(const std::string& name, int error)
+namespace {
+
+std::u16string FullPath(const std::string& name)
 {
     std::error_code failed;
     const std::filesystem::path given(Utf8ToUtf16(name));
     std::u16string path = std::filesystem::absolute(given, failed).lexically_normal().u16string();
     if (failed)
         path = Utf8ToUtf16(name);
-    return u"Cannot open file \"" + path + u"\". " + WithoutTrailingBlanksAndStops(SystemErrorMessage(error));
+    return path;
 }
+
+} // namespace
 
 #else
 
@@ -184,46 +242,99 @@ std::u16string SystemErrorMessage(int error)
     return Utf8ToUtf16(std::strerror(error));
 }
 
-std::u16string OpenErrorMessage(const std::string& name, int error)
+namespace {
+
+std::u16string FullPath(const std::string& name)
 {
     std::error_code failed;
     std::string path = std::filesystem::absolute(name, failed).lexically_normal().string();
     if (failed)
         path = name;
-    return u"Cannot open file \"" + Utf8ToUtf16(path) + u"\". "
-        + WithoutTrailingBlanksAndStops(SystemErrorMessage(error));
+    return Utf8ToUtf16(path);
 }
+
+} // namespace
 
 #endif
 
-std::u16string LoadTextFile(const std::string& name, const AnsiCodePageTable& ansiCodePage, TextCapacity capacity)
+std::u16string OpenErrorMessage(const std::string& name, int error)
+{
+    return u"Cannot open file \"" + FullPath(name) + u"\". " + WithoutTrailingBlanksAndStops(SystemErrorMessage(error));
+}
+
+std::u16string LoadFailureMessage(const std::string& name, std::u16string_view reason)
+{
+    return u"Soubor „" + IsolatedUserText(FullPath(name)) + u"“ se nepodařilo načíst: " + std::u16string(reason);
+}
+
+std::u16string NotARegularFileMessage(const std::string& name, std::u16string_view kind)
+{
+    return LoadFailureMessage(name,
+                              u"není to obyčejný soubor, ale " + std::u16string(kind) + u". Nic se z něj nečetlo.");
+}
+
+std::u16string ChangedWhileReadingMessage(const std::string& name)
+{
+    return LoadFailureMessage(name, u"během čtení ho jiný program změnil.");
+}
+
+std::u16string LoadTextFile(const std::string& name, const AnsiCodePageTable& ansiCodePage, TextCapacity capacity,
+                            const BeforeRead& beforeRead)
 {
 #ifdef _WIN32
     FileHandle file(OpenForReading(name));
+    // Read sharing keeps writers out while the file is read, so only its type
+    // needs checking here.
+    if (const char16_t* kind = NonRegularKind(file.get()))
+        throw EFOpenError(NotARegularFileMessage(name, kind));
 #else
+    // Looked at before it is opened: opening a device can already do
+    // something to it.
+    struct stat named{};
+    if (::stat(name.c_str(), &named) == 0)
+        RefuseIfNotRegular(name, named);
     FileDescriptor file(OpenForReading(name));
+    struct stat before{};
+    if (::fstat(file.get(), &before) != 0)
+        RaiseOpenError(name, errno);
+    // Something else may have been put under the name meanwhile.
+    RefuseIfNotRegular(name, before);
     LockAgainstWriters(name, file.get());
 #endif
 
     TextDecoder decoder(ansiCodePage, capacity);
-    // The size is only a hint: the file may grow or shrink meanwhile, and a
-    // device or FIFO has none.
+    // The size is only a hint: the file may grow or shrink meanwhile.
 #ifdef _WIN32
     if (const std::size_t size = SizeHint(file.get()))
         decoder.Expect(size);
 #else
-    struct stat status{};
-    if (::fstat(file.get(), &status) == 0 && S_ISREG(status.st_mode))
-        decoder.Expect(static_cast<std::size_t>(status.st_size));
+    if (S_ISREG(before.st_mode))
+        decoder.Expect(static_cast<std::size_t>(before.st_size));
 #endif
     constexpr std::size_t PieceSize = 65536;
     std::vector<unsigned char> piece(PieceSize);
+    std::size_t bytesRead = 0;
+    bool atEnd = false;
     // Nothing after the point where the outcome is settled is read: a file
     // can be endless, and nothing out there can change the text.
     for (;;) {
+        if (beforeRead)
+            beforeRead(bytesRead);
         const std::size_t count = ReadSome(name, file.get(), piece.data(), PieceSize);
-        if (count == 0 || !decoder.Feed(std::span(piece.data(), count)))
+        bytesRead += count;
+        if (count == 0) {
+            atEnd = true;
+            break;
+        }
+        if (!decoder.Feed(std::span(piece.data(), count)))
             break;
     }
+#ifndef _WIN32
+    struct stat after{};
+    if (::fstat(file.get(), &after) != 0 || ChangedBetween(before, after, atEnd ? bytesRead : 0))
+        throw EReadError(ChangedWhileReadingMessage(name));
+#else
+    (void)atEnd;
+#endif
     return decoder.Finish();
 }

@@ -2,9 +2,16 @@
 
 #include "core/TextDecoding.h"
 
+#include <cstddef>
+#include <functional>
 #include <string>
+#include <string_view>
 
 class AnsiCodePageTable;
+
+// Runs before every read of a load with the number of bytes read so far: the
+// place where a test changes the file under the load.
+using BeforeRead = std::function<void(std::size_t bytesRead)>;
 
 // The text of the file `name`, resolved against the working directory, as a
 // memo shows it (see TextDecoder), with the bytes that carry no byte-order
@@ -15,7 +22,26 @@ class AnsiCodePageTable;
 // outgrows `capacity`, which raises EInvalidOperation "Text exceeds memo
 // capacity". So an endless or huge file costs neither unbounded time nor
 // memory.
-std::u16string LoadTextFile(const std::string& name, const AnsiCodePageTable& ansiCodePage, TextCapacity capacity = {});
+//
+// Only a regular file is read. A FIFO, socket or device is refused before
+// it is opened, with EFOpenError NotARegularFileMessage: reading one would
+// take data that its writer meant for somebody and that the panel would
+// never show, or wait for data that never comes. A file that changes while
+// it is read (its size or its modification or change time differ after the
+// read from before it, or the end came elsewhere than its size said) raises
+// EReadError ChangedWhileReadingMessage instead of giving a text that was
+// never the file's.
+std::u16string LoadTextFile(const std::string& name, const AnsiCodePageTable& ansiCodePage, TextCapacity capacity = {},
+                            const BeforeRead& beforeRead = {});
+
+// "Soubor „<full path>“ se nepodařilo načíst: " and `reason`.
+std::u16string LoadFailureMessage(const std::string& name, std::u16string_view reason);
+
+// The refusal of a file that is not a regular one; `kind` names what it is
+// ("pojmenovaná roura (FIFO)").
+std::u16string NotARegularFileMessage(const std::string& name, std::u16string_view kind);
+
+std::u16string ChangedWhileReadingMessage(const std::string& name);
 
 // A system message as it goes into an error message: without its trailing
 // blanks, control characters (C0, DEL, C1) and full stops.

@@ -69,6 +69,11 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
 
 TApplication::~TApplication()
 {
+    // The application owns its window and ends it before itself: the text
+    // it shows holds font engines, which drop the fontconfig patterns of the
+    // faces they borrowed characters from only when the window is gone and
+    // Qt clears its font cache with the application.
+    delete mainForm_;
     if (Application == this)
         Application = nullptr;
 }

@@ -88,9 +88,8 @@ void TMemoLines::LoadFromFile(const std::string& fileName)
     if (!ansiCodePage_)
         ansiCodePage_.emplace(SystemAnsiCodePage());
     // The load raises the capacity error itself, before anything changes.
-    const std::u16string text = LoadTextFile(fileName, *ansiCodePage_, TMemo::Bounds);
-    if (!memo_.HasText(text))
-        memo_.ReplaceText(text);
+    const std::u16string text = LoadTextFile(fileName, *ansiCodePage_, TMemo::Bounds, beforeRead_);
+    memo_.ShowText(text);
 }
 
 TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent), lines_(*this)
@@ -143,16 +142,77 @@ bool TMemo::HasText(std::u16string_view text) const
 
 void TMemo::ReplaceText(std::u16string_view text)
 {
-    // The document copies the characters into its own storage and takes CR LF
-    // as one paragraph break, so the text needs neither a QString copy nor a
-    // change of its line breaks first.
+    SetContent(text, false);
+}
+
+bool TMemo::ShowText(std::u16string_view text)
+{
+    return SetContent(text, true);
+}
+
+bool TMemo::SetContent(std::u16string_view text, bool unlessEqual)
+{
+    // Qt spends a fifth of a second on the tens of thousands of lines of a
+    // text at the bounds, so the lines at the start and at the end that the
+    // content already has stay, and only what lies between them is replaced:
+    // a reload after an edit costs what the edit touched. The document takes
+    // CR LF as one paragraph break, so the text needs no change first.
+    QTextDocument* doc = document();
+    // The first block not kept, and the text up to it with the CR LF after
+    // the last kept line. A kept block is never the last: the break after it
+    // must be in the document too.
+    QTextBlock front = doc->begin();
+    std::size_t frontEnd = 0;
+    while (front.next().isValid()) {
+        const QString line = front.text();
+        const std::u16string_view lineText = U16View(line);
+        if (text.substr(frontEnd, lineText.size()) != lineText || text.substr(frontEnd + lineText.size(), 2) != u"\r\n")
+            break;
+        frontEnd += lineText.size() + 2;
+        front = front.next();
+    }
+    if (unlessEqual && !front.next().isValid() && text.substr(frontEnd) == U16View(front.text()))
+        return false;
+    // The first of the blocks kept at the end, each after a break that lies
+    // behind the front, and where its line starts in the text.
+    QTextBlock back;
+    std::size_t backStart = text.size();
+    for (QTextBlock block = doc->lastBlock(); block.blockNumber() > front.blockNumber(); block = block.previous()) {
+        const QString line = block.text();
+        const std::u16string_view lineText = U16View(line);
+        const std::size_t end = back.isValid() ? backStart - 2 : text.size();
+        if (end < frontEnd + lineText.size() + 2)
+            break;
+        const std::size_t start = end - lineText.size();
+        if (text.substr(start, lineText.size()) != lineText || text.substr(start - 2, 2) != u"\r\n")
+            break;
+        back = block;
+        backStart = start;
+    }
+
+    const int end = doc->characterCount() - 1;
+    const int from = front.position();
+    const int to = back.isValid() ? back.position() : end;
     unchecked_ = true;
-    setPlainText(RawQString(text));
+    if (from == 0 && to == end) {
+        setPlainText(RawQString(text));
+    } else {
+        // As after a whole replacement, undo cannot bring back what the load
+        // replaced: switching it off empties its history.
+        const bool undo = doc->isUndoRedoEnabled();
+        doc->setUndoRedoEnabled(false);
+        QTextCursor cursor(doc);
+        cursor.setPosition(from);
+        cursor.setPosition(to, QTextCursor::KeepAnchor);
+        cursor.insertText(RawQString(text.substr(frontEnd, backStart - frontEnd)));
+        doc->setUndoRedoEnabled(undo);
+    }
     unchecked_ = false;
     Accept();
-    setTextCursor(QTextCursor(document()));
+    setTextCursor(QTextCursor(doc));
     verticalScrollBar()->setValue(0);
     horizontalScrollBar()->setValue(0);
+    return true;
 }
 
 std::size_t TMemo::Length() const

@@ -2,6 +2,7 @@
 
 #include "core/AnsiCodePageTable.h"
 #include "core/TextDecoding.h"
+#include "core/TextFile.h"
 
 #include <QPlainTextEdit>
 #include <QTextBlock>
@@ -10,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 class TMemo;
 
@@ -22,9 +24,14 @@ public:
     // when it has no byte-order mark. A text equal to the memo's content
     // leaves the memo, its caret and its scroll position alone; any other
     // replaces the content and is shown from its beginning. Raises
-    // EFOpenError when the file cannot be opened and EInvalidOperation when
+    // EFOpenError when the file cannot be opened or is no regular file,
+    // EReadError when it changed while it was read and EInvalidOperation when
     // the memo cannot hold the text; either way the memo keeps its content.
     void LoadFromFile(const std::string& fileName);
+
+    // Runs before every read of a load (see LoadTextFile): where a test
+    // changes the file while the panel reads it.
+    void SetBeforeRead(BeforeRead beforeRead) { beforeRead_ = std::move(beforeRead); }
 
 private:
     TMemo& memo_;
@@ -32,6 +39,7 @@ private:
     // and kept: tabulating a double-byte code page takes tens of thousands of
     // converter calls.
     std::optional<AnsiCodePageTable> ansiCodePage_;
+    BeforeRead beforeRead_;
 };
 
 // A multi-line edit: word wrap, no scroll bars, editable; Tab moves the focus
@@ -78,8 +86,15 @@ public:
     // whole content.
     bool HasText(std::u16string_view text) const;
 
-    // Replaces the whole content in one step and shows it from its beginning.
+    // Makes `text` the content in one step and shows it from its beginning;
+    // undo cannot bring the old content back. Only the lines between those
+    // the content already shares with `text` at its start and at its end are
+    // replaced, so a reload after an edit costs what the edit touched.
     void ReplaceText(std::u16string_view text);
+
+    // The same, unless `text` already is the content (see HasText): then the
+    // content, the caret and the scroll position stay. Whether it replaced.
+    bool ShowText(std::u16string_view text);
 
     // The content's length as Capacity counts it.
     std::size_t Length() const;
@@ -139,6 +154,7 @@ private:
     std::optional<Edit> EditOfKey(const QKeyEvent* event) const;
     bool CanMoveSelectionTo(int position, QStringView moved) const;
 
+    bool SetContent(std::u16string_view text, bool unlessEqual);
     void OnContentsChange(int position, int removed, int added);
     void Accept();
 

@@ -21,7 +21,9 @@
 #else
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -126,6 +128,10 @@ private slots:
     void noTrailByteIsNulOrLineBreak();
     void hostileFileLoadsInBoundedTimeAndMemory_data();
     void hostileFileLoadsInBoundedTimeAndMemory();
+    void fileThatIsNoRegularOneIsRefusedUnread_data();
+    void fileThatIsNoRegularOneIsRefusedUnread();
+    void fileChangedWhileReadIsRefused_data();
+    void fileChangedWhileReadIsRefused();
 
 private:
     QTemporaryDir directory_;
@@ -469,7 +475,7 @@ void TestTextFile::descriptorIsClosedOnEveryPath_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("fails");
     QTest::newRow("read") << "present.txt" << false;
-    QTest::newRow("FIFO without a writer reads as empty") << "fifo.txt" << false;
+    QTest::newRow("FIFO: refused before it is opened") << "fifo.txt" << true;
     QTest::newRow("missing") << "absent.txt" << true;
     QTest::newRow("directory: open succeeds, read fails") << "folder" << true;
     QTest::newRow("locked by a writer: open succeeds, lock fails") << "locked.txt" << true;
@@ -544,6 +550,7 @@ namespace {
 
 const QString CapacityError = QStringLiteral("#capacity");
 const QString OpenError = QStringLiteral("#open");
+const QString ChangedError = QStringLiteral("#changed");
 
 // The text of the whole bytes, or CapacityError.
 QString DecodeOutcome(const QByteArray& bytes, int codePage, TextCapacity capacity)
@@ -567,6 +574,8 @@ QString LoadOutcome(const std::string& name, int codePage, TextCapacity capacity
                                                                 : QString::fromStdU16String(error.Message());
     } catch (const EFOpenError&) {
         return OpenError;
+    } catch (const EReadError&) {
+        return ChangedError;
     }
 }
 
@@ -913,21 +922,23 @@ void TestTextFile::hostileFileLoadsInBoundedTimeAndMemory_data()
     QTest::addColumn<QString>("setup");
     QTest::addColumn<QStringList>("outcomes");
 
-    QTest::newRow("link to /dev/zero") << "zero" << QStringList{""};
-    QTest::newRow("link to /dev/urandom") << "urandom" << QStringList{"#any text"};
+    QTest::newRow("link to /dev/zero") << "zero" << QStringList{OpenError};
+    QTest::newRow("link to /dev/urandom") << "urandom" << QStringList{OpenError};
     QTest::newRow("3 GB sparse") << "sparse" << QStringList{""};
     QTest::newRow("a line, then 3 GB sparse") << "sparse after line" << QStringList{"line\r\n"};
     QTest::newRow("UTF-16 mark, then 3 GB sparse") << "sparse utf16" << QStringList{""};
     QTest::newRow("UTF-8 mark, 3 GB sparse, valid end") << "sparse utf8 valid" << QStringList{"line\r\n"};
     QTest::newRow("UTF-8 mark, 3 GB sparse, invalid end") << "sparse utf8 invalid" << QStringList{"line\r\n"};
-    QTest::newRow("growing, one endless line") << "growing line" << QStringList{CapacityError};
-    QTest::newRow("growing, UTF-8 mark and one endless line") << "growing utf8 line" << QStringList{CapacityError};
-    QTest::newRow("growing, beyond the capacity in lines") << "growing lines" << QStringList{CapacityError};
-    QTest::newRow("FIFO without a writer") << "fifo" << QStringList{""};
-    QTest::newRow("FIFO, endless zeros") << "fifo zeros" << QStringList{""};
-    // The reader may drain the FIFO faster than the writer fills it, and a
-    // FIFO that has nothing to give right now cannot be waited for.
-    QTest::newRow("FIFO, endless line") << "fifo line" << QStringList{CapacityError, OpenError};
+    // Whether the writer's next piece lands before the text outgrows the
+    // capacity is the scheduler's choice.
+    QTest::newRow("growing, one endless line") << "growing line" << QStringList{CapacityError, ChangedError};
+    QTest::newRow("growing, UTF-8 mark and one endless line")
+        << "growing utf8 line" << QStringList{CapacityError, ChangedError};
+    QTest::newRow("growing, beyond the capacity in lines")
+        << "growing lines" << QStringList{CapacityError, ChangedError};
+    QTest::newRow("FIFO without a writer") << "fifo" << QStringList{OpenError};
+    QTest::newRow("FIFO, endless zeros") << "fifo zeros" << QStringList{OpenError};
+    QTest::newRow("FIFO, endless line") << "fifo line" << QStringList{OpenError};
     QTest::newRow("directory") << "directory" << QStringList{OpenError};
     QTest::newRow("link to memory that cannot be read") << "unreadable" << QStringList{OpenError};
     if (::geteuid() != 0)
@@ -1008,12 +1019,167 @@ void TestTextFile::hostileFileLoadsInBoundedTimeAndMemory()
     qInfo("%s: %lld ms of processor time, peak memory %ld KB above the start", QTest::currentDataTag(),
           measured.elapsedMs, measured.growthKilobytes);
     QVERIFY2(measured.elapsedMs >= 0, "the load did not end within 10 s");
-    if (outcomes != QStringList{"#any text"})
-        QVERIFY2(outcomes.contains(measured.outcome), qPrintable(measured.outcome));
-    else
-        QVERIFY(measured.outcome != CapacityError && measured.outcome != OpenError);
+    QVERIFY2(outcomes.contains(measured.outcome), qPrintable(measured.outcome));
     QVERIFY2(measured.elapsedMs < 1000, qPrintable(QString::number(measured.elapsedMs)));
     QVERIFY2(measured.growthKilobytes < 100 * 1024, qPrintable(QString::number(measured.growthKilobytes)));
+}
+
+#endif
+
+#ifdef Q_OS_WIN
+
+void TestTextFile::fileThatIsNoRegularOneIsRefusedUnread_data()
+{
+}
+void TestTextFile::fileThatIsNoRegularOneIsRefusedUnread()
+{
+    QSKIP("a pipe or a device has no name in a folder on Windows");
+}
+
+void TestTextFile::fileChangedWhileReadIsRefused_data()
+{
+}
+void TestTextFile::fileChangedWhileReadIsRefused()
+{
+    QSKIP("on Windows nobody can write the file while it is open for reading");
+}
+
+#else
+
+namespace {
+
+// A descriptor that is closed with its holder.
+struct Descriptor {
+    int fd = -1;
+    ~Descriptor()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+} // namespace
+
+void TestTextFile::fileThatIsNoRegularOneIsRefusedUnread_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("named");
+    QTest::newRow("FIFO whose writer has data waiting") << "fifo with data" << "pojmenovaná roura (FIFO)";
+    QTest::newRow("FIFO without a writer") << "fifo" << "pojmenovaná roura (FIFO)";
+    QTest::newRow("socket") << "socket" << "soket";
+    QTest::newRow("link to a character device") << "device" << "znakové zařízení";
+}
+
+// A FIFO's data belongs to whoever reads it: the load must take none of it,
+// and must say why the panel shows nothing new.
+void TestTextFile::fileThatIsNoRegularOneIsRefusedUnread()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, named);
+    const QString name = QStringLiteral("special.txt");
+    QFile::remove(name);
+    const QByteArray name8 = QFile::encodeName(name);
+    Descriptor writer;
+    Descriptor socket;
+    const QByteArray waiting = "data waiting for its reader\n";
+    if (kind.startsWith("fifo")) {
+        QCOMPARE(::mkfifo(name8.constData(), 0600), 0);
+        if (kind == "fifo with data") {
+            // Read and write at once, so that the open needs no reader and
+            // the data stays in the FIFO for whoever reads next.
+            writer.fd = ::open(name8.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+            QVERIFY(writer.fd >= 0);
+            QCOMPARE(::write(writer.fd, waiting.constData(), size_t(waiting.size())), ssize_t(waiting.size()));
+        }
+    } else if (kind == "socket") {
+        socket.fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        QVERIFY(socket.fd >= 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strcpy(address.sun_path, name8.constData());
+        QCOMPARE(::bind(socket.fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    } else {
+        QCOMPARE(::symlink("/dev/zero", name8.constData()), 0);
+    }
+
+    QString message;
+    try {
+        LoadTextFile(name8.toStdString(), Table(1252));
+        QFAIL("the load took it");
+    } catch (const EFOpenError& error) {
+        message = QString::fromStdU16String(error.Message());
+    }
+    QCOMPARE(message,
+             QStringLiteral("Soubor „%1“ se nepodařilo načíst: není to obyčejný soubor, ale %2. "
+                            "Nic se z něj nečetlo.")
+                 .arg(QDir::current().absoluteFilePath(name), named));
+    if (writer.fd >= 0) {
+        char buffer[256];
+        const ssize_t count = ::read(writer.fd, buffer, sizeof buffer);
+        QCOMPARE(QByteArray(buffer, int(std::max<ssize_t>(count, 0))), waiting);
+    }
+    QFile::remove(name);
+}
+
+void TestTextFile::fileChangedWhileReadIsRefused_data()
+{
+    QTest::addColumn<QByteArray>("original");
+    QTest::addColumn<int>("changeAt");
+    QTest::addColumn<QByteArray>("rewritten");
+    QTest::addColumn<QString>("outcome");
+
+    const QByteArray lines = QByteArray("radek textu.\r\n").repeated(20000);
+    const QByteArray sameSize = QByteArray("jiny text...\r\n").repeated(20000);
+    QVERIFY(lines.size() == sameSize.size() && lines.size() > 3 * 65536);
+    QTest::newRow("unchanged") << lines << -1 << QByteArray() << QString::fromLatin1(lines);
+    QTest::newRow("shortened between open and read") << lines << 0 << QByteArray("krátký") << ChangedError;
+    QTest::newRow("rewritten after the first piece, shorter") << lines << 65536 << lines.left(70000) << ChangedError;
+    QTest::newRow("rewritten after the first piece, same size") << lines << 65536 << sameSize << ChangedError;
+    QTest::newRow("grown after the first piece") << lines << 65536 << lines + "konec" << ChangedError;
+    QTest::newRow("emptied after the last piece") << lines << int(lines.size()) << QByteArray() << ChangedError;
+    QTest::newRow("small file, rewritten before its end is seen")
+        << QByteArray("text") << 4 << QByteArray("jiný") << ChangedError;
+}
+
+// A file rewritten in place while it is read would show parts of two texts,
+// or a text cut short, as if the file held it.
+void TestTextFile::fileChangedWhileReadIsRefused()
+{
+    QFETCH(QByteArray, original);
+    QFETCH(int, changeAt);
+    QFETCH(QByteArray, rewritten);
+    QFETCH(QString, outcome);
+    const QString name = QStringLiteral("changing.txt");
+    WriteFile(name, original);
+    // Written an hour ago, so that a rewrite within one tick of the file
+    // system's clock still moves its times.
+    const timespec anHourAgo[2] = {{std::time(nullptr) - 3600, 0}, {std::time(nullptr) - 3600, 0}};
+    QCOMPARE(::utimensat(AT_FDCWD, "changing.txt", anHourAgo, 0), 0);
+
+    QList<qsizetype> readsBefore;
+    const BeforeRead change = [&](std::size_t bytesRead) {
+        readsBefore << qsizetype(bytesRead);
+        if (qsizetype(bytesRead) != changeAt)
+            return;
+        // In place, as an editor that saves over the file does.
+        const int fd = ::open("changing.txt", O_WRONLY | O_TRUNC | O_CLOEXEC);
+        if (fd < 0)
+            return;
+        [[maybe_unused]] const ssize_t written = ::write(fd, rewritten.constData(), size_t(rewritten.size()));
+        ::close(fd);
+    };
+    QString loaded;
+    try {
+        loaded = QString::fromStdU16String(LoadTextFile("changing.txt", Table(1250), {}, change));
+    } catch (const EReadError& error) {
+        QCOMPARE(QString::fromStdU16String(error.Message()),
+                 QStringLiteral("Soubor „%1“ se nepodařilo načíst: během čtení ho jiný program změnil.")
+                     .arg(QDir::current().absoluteFilePath(name)));
+        loaded = ChangedError;
+    }
+    if (changeAt >= 0)
+        QVERIFY2(readsBefore.contains(changeAt), "the change was never made");
+    QCOMPARE(loaded, outcome);
 }
 
 #endif

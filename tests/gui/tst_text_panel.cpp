@@ -17,8 +17,10 @@
 #ifdef Q_OS_WIN
 #include <qt_windows.h>
 #else
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -249,6 +251,8 @@ private slots:
     void zadaniReplacesOnlyWhatDiffers();
     void memoComparesItsWholeContent_data();
     void memoComparesItsWholeContent();
+    void replacementLeavesExactlyTheText_data();
+    void replacementLeavesExactlyTheText();
     void missingFileIsReportedAndPanelKept_data();
     void missingFileIsReportedAndPanelKept();
     void missingListingIsTriedAgainAfterUntick();
@@ -257,6 +261,10 @@ private slots:
     void filesAreOnlyEverReadAndClosed();
     void hostileLoadIsShownPromptlyOrRefused_data();
     void hostileLoadIsShownPromptlyOrRefused();
+    void reloadAtTheBoundsIsPrompt_data();
+    void reloadAtTheBoundsIsPrompt();
+    void fileThatCannotBeReadWholeIsReported_data();
+    void fileThatCannotBeReadWholeIsReported();
 
 private:
     static void PressZadani() { Form1->Button2->click(); }
@@ -434,6 +442,58 @@ void TestTextPanel::memoComparesItsWholeContent()
     memo.SetText(content);
     QCOMPARE(memo.Text(), content);
     QCOMPARE(memo.HasText(text.toStdU16String()), equal);
+    // A load tells equality on its own way through the content, and shows
+    // every break as CR LF.
+    QCOMPARE(memo.ShowText(text.toStdU16String()), !equal);
+    QCOMPARE(memo.Text(), QString(text).replace("\r\n", "\n").replace('\r', '\n').replace("\n", "\r\n"));
+}
+
+void TestTextPanel::replacementLeavesExactlyTheText_data()
+{
+    QTest::addColumn<QString>("content");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("a middle line changed") << "a\r\nb\r\nc" << "a\r\nx\r\nc";
+    QTest::newRow("a line inserted") << "a\r\nc" << "a\r\nb\r\nc";
+    QTest::newRow("a line removed") << "a\r\nb\r\nc" << "a\r\nc";
+    QTest::newRow("first line changed") << "a\r\nb\r\nc" << "x\r\nb\r\nc";
+    QTest::newRow("last line changed") << "a\r\nb\r\nc" << "a\r\nb\r\nx";
+    QTest::newRow("lines added at the end") << "a\r\nb" << "a\r\nb\r\nc\r\nd";
+    QTest::newRow("lines added at the start") << "c\r\nd" << "a\r\nb\r\nc\r\nd";
+    QTest::newRow("final break added") << "a\r\nb" << "a\r\nb\r\n";
+    QTest::newRow("final break removed") << "a\r\nb\r\n" << "a\r\nb";
+    QTest::newRow("repeated lines, one fewer") << "a\r\na\r\na" << "a\r\na";
+    QTest::newRow("repeated lines, one more") << "a\r\na" << "a\r\na\r\na";
+    QTest::newRow("empty lines, one more") << "\r\n\r\n" << "\r\n\r\n\r\n";
+    QTest::newRow("empty lines, one fewer") << "\r\n\r\n" << "\r\n";
+    QTest::newRow("emptied") << "a\r\nb\r\nc" << "";
+    QTest::newRow("filled") << "" << "a\r\nb";
+    QTest::newRow("line broken in two") << "a\r\nbc\r\nd" << "a\r\nb\r\nc\r\nd";
+    QTest::newRow("two lines joined") << "a\r\nb\r\nc\r\nd" << "a\r\nbc\r\nd";
+    QTest::newRow("a line's end changed") << "a\r\nbc\r\nd" << "a\r\nbx\r\nd";
+    QTest::newRow("paragraph separator between kept lines")
+        << "a\r\nb\r\nc" << QString::fromUtf16(u"a\r\nx\u2029y\r\nc");
+    QTest::newRow("no-break space kept") << QString::fromUtf16(u"a\u00A0\r\nb\r\nc")
+                                         << QString::fromUtf16(u"a\u00A0\r\nx\r\nc");
+}
+
+// A reload replaces only the lines that differ; whatever they are, the panel
+// then holds exactly the file's text, from its beginning, and undo brings
+// nothing of the old content back.
+void TestTextPanel::replacementLeavesExactlyTheText()
+{
+    QFETCH(QString, content);
+    QFETCH(QString, text);
+    TMemo memo;
+    memo.SetText(content);
+    QTest::keyClick(&memo, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(&memo, QStringLiteral("zz"));
+    memo.ReplaceText(text.toStdU16String());
+    const QString shown = QString(text).replace(QChar::ParagraphSeparator, QLatin1String("\r\n"));
+    QCOMPARE(memo.Text(), shown);
+    QCOMPARE(memo.textCursor().position(), 0);
+    QCOMPARE(memo.Length(), std::size_t(shown.size()));
+    QTest::keyClick(&memo, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(memo.Text(), shown);
 }
 
 void TestTextPanel::missingFileIsReportedAndPanelKept_data()
@@ -671,6 +731,147 @@ void TestTextPanel::hostileLoadIsShownPromptlyOrRefused()
     QVERIFY2(measured.cpuMs < 1000 * SlowBuildFactor, qPrintable(QString::number(measured.cpuMs)));
     QVERIFY2(measured.growthKilobytes < 100 * 1024 * SlowBuildFactor,
              qPrintable(QString::number(measured.growthKilobytes)));
+}
+
+void TestTextPanel::reloadAtTheBoundsIsPrompt_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("typed");
+
+    const auto lines = qsizetype(TMemo::LineCountCapacity);
+    const auto line = qsizetype(TMemo::LineCapacity);
+    // As in hostileLoadIsShownPromptlyOrRefused: every bound reached at once.
+    const QByteArray shortLine = QByteArray("Spo\xF8"
+                                            "en\xED ")
+                                     .repeated(15)
+        + "okokok";
+    const QByteArray shortLines = (shortLine + "\r\n").repeated(lines - 1) + shortLine;
+    const qsizetype longLineCount = qsizetype(TMemo::Capacity) / (line + 2);
+    const QByteArray longLines = (QByteArray(line, 'x') + "\n").repeated(longLineCount - 1) + QByteArray(line, 'x');
+    const QByteArray utf8Lines = "\xEF\xBB\xBF" + QString::fromLatin1(shortLines).toUtf8();
+    for (const auto& [name, file] :
+         {std::pair{"short lines at the bounds", shortLines}, std::pair{"long lines at the bounds", longLines},
+          std::pair{"short lines at the bounds, UTF-8 mark", utf8Lines}}) {
+        QTest::addRow("%s, unchanged", name) << file << "";
+        QTest::addRow("%s, last character erased", name) << file << ">\b";
+        QTest::addRow("%s, first character erased", name) << file << "^\x7f";
+    }
+    // Only where the lines leave room for one more.
+    QTest::addRow("long lines at the bounds, a line break typed at the start") << longLines << "^\r";
+}
+
+// "Zadání" pressed while the panel shows a file at its bounds, as it is or
+// after an edit, costs a fraction of the first load: the window must not
+// freeze for 0.2 s.
+void TestTextPanel::reloadAtTheBoundsIsPrompt()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, typed);
+    ErrorBoxWatcher boxes;
+    WindowFixture window(StartWith(file, true));
+    TMemo* memo = Form1->Memo1;
+    const QString fileText = memo->Text();
+    QVERIFY(fileText.size() > 8000000);
+    for (const QChar key : typed) {
+        if (key == QLatin1Char('^'))
+            QTest::keyClick(memo, Qt::Key_Home, Qt::ControlModifier);
+        else if (key == QLatin1Char('>'))
+            QTest::keyClick(memo, Qt::Key_End, Qt::ControlModifier);
+        else if (key == QLatin1Char('\x7f'))
+            QTest::keyClick(memo, Qt::Key_Delete);
+        else if (key == QLatin1Char('\b'))
+            QTest::keyClick(memo, Qt::Key_Backspace);
+        else if (key == QLatin1Char('\r'))
+            QTest::keyClick(memo, Qt::Key_Return);
+    }
+    QCOMPARE(memo->Text() == fileText, typed.isEmpty());
+    memo->repaint();
+
+    const qint64 start = ProcessCpuMs();
+    PressZadani();
+    memo->repaint();
+    const qint64 cpuMs = ProcessCpuMs() - start;
+    qInfo("%s: %lld ms of processor time", QTest::currentDataTag(), cpuMs);
+    QCOMPARE(Texts(boxes), QStringList());
+    QVERIFY(memo->Text() == fileText);
+    QVERIFY2(cpuMs < 200 * SlowBuildFactor, qPrintable(QString::number(cpuMs)));
+}
+
+void TestTextPanel::fileThatCannotBeReadWholeIsReported_data()
+{
+    QTest::addColumn<PanelAction>("action");
+    QTest::addColumn<bool>("fifo");
+    QTest::newRow("Zadání, FIFO whose writer has data waiting") << PanelAction::Zadani << true;
+    QTest::newRow("Celý program, FIFO whose writer has data waiting") << PanelAction::CelyProgram << true;
+    QTest::newRow("Zadání, file rewritten while it is read") << PanelAction::Zadani << false;
+    QTest::newRow("Celý program, file rewritten while it is read") << PanelAction::CelyProgram << false;
+}
+
+// A load that cannot give the file's whole text says why in the error box and
+// leaves the panel as it was; a FIFO's data stays for its reader.
+void TestTextPanel::fileThatCannotBeReadWholeIsReported()
+{
+#ifdef Q_OS_WIN
+    QSKIP("on Windows a file has no FIFO under its name, and nobody can write it while it is read");
+#else
+    QFETCH(PanelAction, action);
+    QFETCH(bool, fifo);
+    ErrorBoxWatcher boxes;
+    WindowFixture window(StartWith(WithUtf8Mark(Assignment)));
+    Form1->Memo1->moveCursor(QTextCursor::End);
+    QTest::keyClicks(Form1->Memo1, QStringLiteral("upraveno"));
+    const QString before = Form1->Memo1->Text();
+    const QString name = action == PanelAction::Zadani ? QStringLiteral("uvod.txt") : QStringLiteral("M5.txt");
+    const QByteArray name8 = QFile::encodeName(name);
+
+    const QByteArray waiting = "data pro jiný program\n";
+    int writer = -1;
+    const QByteArray file = WithUtf8Mark(Listing.repeated(5000));
+    if (fifo) {
+        QFile::remove(name);
+        QCOMPARE(::mkfifo(name8.constData(), 0600), 0);
+        writer = ::open(name8.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+        QVERIFY(writer >= 0);
+        QCOMPARE(::write(writer, waiting.constData(), size_t(waiting.size())), ssize_t(waiting.size()));
+    } else {
+        window.WriteFile(name, file);
+        // Written an hour ago, so that the rewrite moves its times even
+        // within one tick of the file system's clock.
+        const timespec anHourAgo[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+        QCOMPARE(::utimensat(AT_FDCWD, name8.constData(), anHourAgo, 0), 0);
+        // Another program saves over the file once the first piece is read.
+        Form1->Memo1->Lines().SetBeforeRead([&](std::size_t bytesRead) {
+            if (bytesRead == 0)
+                return;
+            QFile rewrite(name);
+            if (rewrite.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                rewrite.write(WithUtf8Mark(Assignment));
+        });
+    }
+
+    if (action == PanelAction::Zadani)
+        PressZadani();
+    else
+        ClickCelyProgram();
+    Form1->Memo1->Lines().SetBeforeRead({});
+
+    const QString path = QDir::current().absoluteFilePath(name);
+    const QString reason = fifo ? QStringLiteral("není to obyčejný soubor, ale pojmenovaná roura (FIFO). Nic se z něj "
+                                                 "nečetlo.")
+                                : QStringLiteral("během čtení ho jiný program změnil.");
+    QCOMPARE(Texts(boxes), QStringList{QStringLiteral("Soubor „%1“ se nepodařilo načíst: %2").arg(path, reason)});
+    QCOMPARE(Form1->Memo1->Text(), before);
+    if (action == PanelAction::CelyProgram) {
+        QVERIFY(Form1->CheckBox2->Checked());
+        QVERIFY(Form1->CheckBox1->Checked());
+    }
+    if (fifo) {
+        char buffer[256];
+        const ssize_t count = ::read(writer, buffer, sizeof buffer);
+        ::close(writer);
+        QCOMPARE(QByteArray(buffer, int(qMax<ssize_t>(count, 0))), waiting);
+    }
+#endif
 }
 
 SPORENI_TEST_MAIN(TestTextPanel)
