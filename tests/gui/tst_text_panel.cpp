@@ -762,7 +762,9 @@ void TestTextPanel::reloadAtTheBoundsIsPrompt_data()
 
 // "Zadání" pressed while the panel shows a file at its bounds, as it is or
 // after an edit, costs a fraction of the first load: the window must not
-// freeze for 0.2 s.
+// freeze for 0.2 s. Rebuilding the whole document alone costs about that, so
+// the test asserts the work instead (only the edited line is rewritten) and
+// bounds the processor time loosely, for a busy machine.
 void TestTextPanel::reloadAtTheBoundsIsPrompt()
 {
     QFETCH(QByteArray, file);
@@ -787,14 +789,23 @@ void TestTextPanel::reloadAtTheBoundsIsPrompt()
     QCOMPARE(memo->Text() == fileText, typed.isEmpty());
     memo->repaint();
 
+    qsizetype rewritten = 0;
+    const auto counter = connect(memo->document(), &QTextDocument::contentsChange, memo,
+                                 [&rewritten](int, int removed, int added) { rewritten += removed + added; });
     const qint64 start = ProcessCpuMs();
     PressZadani();
     memo->repaint();
     const qint64 cpuMs = ProcessCpuMs() - start;
-    qInfo("%s: %lld ms of processor time", QTest::currentDataTag(), cpuMs);
+    disconnect(counter);
+    qInfo("%s: %lld ms of processor time, %lld characters rewritten", QTest::currentDataTag(), cpuMs,
+          qint64(rewritten));
     QCOMPARE(Texts(boxes), QStringList());
     QVERIFY(memo->Text() == fileText);
-    QVERIFY2(cpuMs < 200 * SlowBuildFactor, qPrintable(QString::number(cpuMs)));
+    if (typed.isEmpty())
+        QCOMPARE(rewritten, 0);
+    else
+        QVERIFY2(rewritten <= 2 * qsizetype(TMemo::LineCapacity + 2), qPrintable(QString::number(rewritten)));
+    QVERIFY2(cpuMs < 600 * SlowBuildFactor, qPrintable(QString::number(cpuMs)));
 }
 
 void TestTextPanel::fileThatCannotBeReadWholeIsReported_data()
