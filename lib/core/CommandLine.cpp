@@ -50,7 +50,13 @@ std::string Complaint(std::string_view what)
 
 DisplayEnvironment DisplayEnvironmentOfProcess()
 {
-    return {Variable("DISPLAY"), Variable("WAYLAND_DISPLAY"), Variable("QT_QPA_PLATFORM")};
+    DisplayEnvironment environment{Variable("DISPLAY"), Variable("WAYLAND_DISPLAY"), Variable("QT_QPA_PLATFORM")};
+#ifdef _WIN32
+    // Windows always has its desktop; Qt's platform there needs no variable.
+    if (environment.platform.empty())
+        environment.platform = "windows";
+#endif
+    return environment;
 }
 
 bool HasDisplay(const DisplayEnvironment& environment)

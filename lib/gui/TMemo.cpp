@@ -118,7 +118,7 @@ QString TMemo::Text() const
 
 void TMemo::SetText(const QString& text)
 {
-    ReplaceText(U16View(text));
+    ReplaceContent(U16View(text));
 }
 
 bool TMemo::HasText(std::u16string_view text) const
@@ -140,7 +140,7 @@ bool TMemo::HasText(std::u16string_view text) const
     return at == text.size();
 }
 
-void TMemo::ReplaceText(std::u16string_view text)
+void TMemo::ReplaceContent(std::u16string_view text)
 {
     SetContent(text, false);
 }

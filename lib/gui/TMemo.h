@@ -90,7 +90,7 @@ public:
     // undo cannot bring the old content back. Only the lines between those
     // the content already shares with `text` at its start and at its end are
     // replaced, so a reload after an edit costs what the edit touched.
-    void ReplaceText(std::u16string_view text);
+    void ReplaceContent(std::u16string_view text);
 
     // The same, unless `text` already is the content (see HasText): then the
     // content, the caret and the scroll position stay. Whether it replaced.

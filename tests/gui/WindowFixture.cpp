@@ -62,7 +62,9 @@ void ErrorBoxWatcher::Poll()
     if (openFor_.elapsed() < keepOpenMs_)
         return;
     openFor_.invalidate();
-    boxes_.append({box->windowTitle(), box->text(), box->icon(), box->standardButtons(),
+    // Without the invisible wrap points the box puts into long runs, such
+    // as a Windows path, so that texts compare as the user reads them.
+    boxes_.append({box->windowTitle(), box->text().remove(QChar(0x200B)), box->icon(), box->standardButtons(),
                    box->windowModality() == Qt::ApplicationModal, Form1 && Form1->isVisible()});
     if (QAbstractButton* ok = box->button(QMessageBox::Ok))
         ok->click();

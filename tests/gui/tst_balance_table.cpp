@@ -27,12 +27,17 @@
 #include <QTemporaryDir>
 #include <QWindow>
 
-#include <csignal>
 #include <functional>
+#ifdef Q_OS_WIN
+#include <qt_windows.h>
+#endif
+#ifdef Q_OS_LINUX
+#include <csignal>
 #include <linux/capability.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+#endif
 
 // The chart's menu and the table of balances: the rows of the last completed
 // calculation, by keys and by mouse, copied and saved.
@@ -105,7 +110,13 @@ void AnswerFileDialog(const QString& path)
 
 void AnnounceLocale(const QByteArray& locale)
 {
+#ifdef Q_OS_WIN
+    // Windows keeps the number format in the user's regional settings.
+    const wchar_t* separator = locale.startsWith("cs_CZ") ? L"," : L".";
+    QVERIFY(::SetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, separator));
+#else
     qputenv("LC_ALL", locale);
+#endif
     QEvent change(QEvent::LocaleChange);
     QCoreApplication::sendEvent(Application, &change);
 }
@@ -115,6 +126,7 @@ QStringList FilesIn(const QString& folder)
     return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
 }
 
+#ifdef Q_OS_LINUX
 // Root writes into a read-only folder anyway; without the capabilities that
 // let it override permissions it is refused as anyone else is.
 class WithoutPermissionOverride {
@@ -160,6 +172,7 @@ private:
     rlimit saved_{};
     void (*previousSignal_)(int) = nullptr;
 };
+#endif
 
 } // namespace
 
@@ -445,9 +458,13 @@ void TestBalanceTable::failedSaveLeavesNothingHalfWritten_data()
 {
     QTest::addColumn<QString>("obstacle");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("read-only folder") << "read-only" << "do složky nelze zapisovat";
     QTest::newRow("folder is a file") << "file" << "do složky nelze zapisovat";
+    // Windows' read-only attribute on a folder does not stop new files, and it
+    // has no per-process file size limit to stand in for a full disk.
+#ifdef Q_OS_LINUX
+    QTest::newRow("read-only folder") << "read-only" << "do složky nelze zapisovat";
     QTest::newRow("full disk") << "full" << "zápis selhal, disk je možná plný";
+#endif
 }
 
 void TestBalanceTable::failedSaveLeavesNothingHalfWritten()
@@ -474,6 +491,7 @@ void TestBalanceTable::failedSaveLeavesNothingHalfWritten()
 
     ErrorBoxWatcher boxes;
     SaveOutcome outcome;
+#ifdef Q_OS_LINUX
     if (obstacle == "read-only") {
         QVERIFY(QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::ExeOwner));
         WithoutPermissionOverride asAnyone;
@@ -486,6 +504,9 @@ void TestBalanceTable::failedSaveLeavesNothingHalfWritten()
     } else {
         outcome = dialog->SaveCsv(path);
     }
+#else
+    outcome = dialog->SaveCsv(path);
+#endif
     QVERIFY(QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     QCOMPARE(outcome, SaveOutcome::Failed);
     QCOMPARE(boxes.Boxes().size(), 1);

@@ -4,6 +4,7 @@
 #include "WindowFixture.h"
 #include "gui/TApplication.h"
 
+#include <QAbstractEventDispatcher>
 #include <QtTest>
 
 #include <memory>
@@ -40,9 +41,10 @@ namespace {
 
 #ifdef Q_OS_WIN
 // The separator as the user sets it in the regional settings, which Windows
-// announces to the program's windows with WM_SETTINGCHANGE "intl" (the
-// offscreen platform has none, so it goes to the thread's own queue, which
-// the event loop reads alike).
+// announces with WM_SETTINGCHANGE "intl" sent to every top-level window. The
+// offscreen platform has no native window to send it to, and a message that
+// carries a pointer cannot be posted, so the test hands the message to the
+// native event filters as the window procedure would.
 void SetUserSeparator(const QString& separator)
 {
     QVERIFY(
@@ -52,7 +54,11 @@ void SetUserSeparator(const QString& separator)
 void AnnounceRegionalSettings()
 {
     static const wchar_t intl[] = L"intl";
-    QVERIFY(::PostThreadMessageW(::GetCurrentThreadId(), WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(intl)));
+    MSG message{};
+    message.message = WM_SETTINGCHANGE;
+    message.lParam = reinterpret_cast<LPARAM>(intl);
+    qintptr result = 0;
+    QAbstractEventDispatcher::instance()->filterNativeEvent("windows_generic_MSG", &message, &result);
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
 }

@@ -10,6 +10,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOption>
 
 // The window's captions in the face it is laid out in, built into the
 // program, and in the substitute that stands in where that face cannot be
@@ -111,8 +113,22 @@ void TestDesignFont::captionsKeepToTheirPlaces()
             QVERIFY2(button->sizeHint().width() <= button->width(),
                      qPrintable(button->objectName() + " cuts \"" + button->text() + "\" off"));
         } else if (const auto* box = qobject_cast<const QGroupBox*>(control)) {
-            QVERIFY2(box->fontMetrics().horizontalAdvance(box->title()) + 16 <= box->width(),
-                     qPrintable(box->objectName() + " cuts \"" + box->title() + "\" off"));
+            // Where the style puts the caption, from the caption's own width.
+            QStyleOptionGroupBox option;
+            option.initFrom(box);
+            option.text = box->title();
+            option.textAlignment = box->alignment();
+            option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+            option.lineWidth = 1;
+            const QRect caption =
+                box->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, box);
+            QVERIFY2(box->rect().contains(caption)
+                         && caption.width() >= box->fontMetrics().horizontalAdvance(box->title()),
+                     qPrintable(QString("%1 cuts \"%2\" off (%3 px at %4 in %5 px)")
+                                    .arg(box->objectName(), box->title())
+                                    .arg(box->fontMetrics().horizontalAdvance(box->title()))
+                                    .arg(caption.x())
+                                    .arg(box->width())));
         }
     }
 }

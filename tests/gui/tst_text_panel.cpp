@@ -487,7 +487,7 @@ void TestTextPanel::replacementLeavesExactlyTheText()
     memo.SetText(content);
     QTest::keyClick(&memo, Qt::Key_End, Qt::ControlModifier);
     QTest::keyClicks(&memo, QStringLiteral("zz"));
-    memo.ReplaceText(text.toStdU16String());
+    memo.ReplaceContent(text.toStdU16String());
     const QString shown = QString(text).replace(QChar::ParagraphSeparator, QLatin1String("\r\n"));
     QCOMPARE(memo.Text(), shown);
     QCOMPARE(memo.textCursor().position(), 0);

@@ -614,7 +614,9 @@ void TestWindow::startUpWithoutAssignmentShowsBoxFirst()
     QCOMPARE(boxes.Boxes().size(), 1);
     const ErrorBoxWatcher::Box& box = boxes.Boxes().first();
     QVERIFY2(!box.mainWindowVisible, "the box comes before the window");
-    QVERIFY(box.text.startsWith("Cannot open file \"" + QDir::current().absoluteFilePath("uvod.txt") + "\". "));
+    QVERIFY2(box.text.startsWith("Cannot open file \""
+                                 + QDir::toNativeSeparators(QDir::current().absoluteFilePath("uvod.txt")) + "\". "),
+             qPrintable(box.text));
     QVERIFY(box.text.endsWith('.'));
 
     // The rest of the creation handler was skipped, the window opened anyway.
