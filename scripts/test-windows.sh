@@ -70,7 +70,7 @@ start_xvfb
 pids+=($!)
 window=
 for _ in $(seq 1 120); do
-  window=$(xdotool search --onlyvisible --name '^Form1$' 2>/dev/null | head -n 1 || true)
+  window=$(xdotool search --onlyvisible --name '^Výpočet úrokování$' 2>/dev/null | head -n 1 || true)
   [ -n "$window" ] && break
   sleep 0.5
 done

@@ -69,6 +69,10 @@ stage fuzz cmake --workflow --preset fuzz
 # runs), then the arm64 workflow preset and the arm64 package.
 stage arm64-sysroot scripts/arm64-sysroot.sh
 stage arm64 scripts/build-arm64.sh
+# The program and its tests built for 64-bit Windows and run under Wine, then
+# the zip and the installer used there (Qt for MinGW is built once into a
+# cache outside the clone where the machine lacks it).
+stage windows scripts/test-windows.sh
 # A further stage is one more line here: stage NAME COMMAND [ARGS...]
 
 print_times
