@@ -1,0 +1,41 @@
+# Sourced by screen-reader.sh once the window has the focus: a run stopped
+# with "Přerušit" leaves the previous result, and the result box tells a
+# reader that it does not belong to the inputs.
+hear 20 '^Vklad text' "the focused deposit box"
+set_mark
+key Tab Tab Tab
+hear 10 '^Výpočet push button' "Tab to Výpočet"
+set_mark
+key space
+hear 10 '^notification Vypočítaná cílová částka: 25\.937424601\.?$' "the result"
+# A run long enough to stop: no interest, 125000000 years.
+key shift+Tab shift+Tab
+key ctrl+a
+type_text 0
+key Tab ctrl+a
+type_text 125000000
+key Tab Tab Tab Tab Tab Tab Tab
+hear 10 'Perioda připisování úroků' "the crediting group"
+key Down
+hear 10 '^Měsíčně' "monthly crediting"
+set_mark
+key shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab
+hear 10 '^Výpočet push button' "back to Výpočet"
+set_mark
+xdotool key space
+hear 30 '^Přerušit push button' "the focus on Přerušit"
+set_mark
+key space
+hear 40 'beze změny' "the run stopped"
+echo "heard: $(since | grep notification)"
+found=
+for _ in $(seq 12); do
+  set_mark
+  key Tab
+  sleep 1.5
+  if since | grep -q 'cílová částka'; then found=1; break; fi
+done
+[ -n "$found" ] || fail "Tab never reached the result box"
+hear 10 'Předchozí výsledek' "the note on the result box"
+echo "heard at the result box: $(since | tr '\n' '|')"
+echo "screen reader heard the stopped run's note"
