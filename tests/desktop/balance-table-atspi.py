@@ -15,6 +15,8 @@ import gi
 gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi, GLib  # noqa: E402
 
+from atspi_tree import walk  # noqa: E402
+
 # A popup menu is no child of its application in the tree; a tool meets its
 # items by the focus they take, as a screen reader does.
 focused = []
@@ -23,22 +25,6 @@ focused = []
 def on_focus(event):
     if event.detail1 == 1:
         focused.append(event.source)
-
-
-def walk(node, depth=0):
-    if node is None or depth > 14:
-        return
-    yield node
-    try:
-        count = node.get_child_count()
-    except GLib.Error:
-        return
-    for index in range(count):
-        try:
-            child = node.get_child_at_index(index)
-        except GLib.Error:
-            continue
-        yield from walk(child, depth + 1)
 
 
 def application(name):

@@ -17,25 +17,12 @@ import gi
 gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi, GLib  # noqa: E402
 
+from atspi_tree import walk  # noqa: E402
+
 warnings.simplefilter("ignore", DeprecationWarning)
 
 PANEL = "Zadání a výpis programu"
 PARAGRAPH = "Sestavte program, který spočítá zůstatek na účtu po zadaném počtu let. " * 6
-
-
-def walk(node, depth=0):
-    if node is None or depth > 14:
-        return
-    yield node
-    try:
-        count = node.get_child_count()
-    except GLib.Error:
-        return
-    for index in range(count):
-        try:
-            yield from walk(node.get_child_at_index(index), depth + 1)
-        except GLib.Error:
-            continue
 
 
 def find_panel(name):

@@ -123,6 +123,23 @@ key() { xdotool key --delay 120 "$@"; sleep 0.3; }
 ctrl_key() { xdotool keydown ctrl; sleep 0.15; xdotool key "$1"; sleep 0.15; xdotool keyup ctrl; sleep 0.3; }
 type_text() { xdotool type --delay 120 "$1"; sleep 0.3; }
 
+# From the rate box: no interest and 125000000 years of monthly crediting,
+# 1500000000 steps, longer than the reader takes to speak of it; ends with the
+# focus on "Výpočet".
+prepare_long_run() {
+  key ctrl+a
+  type_text 0
+  key Tab ctrl+a
+  type_text 125000000
+  key Tab Tab Tab Tab Tab Tab Tab
+  hear 10 'Perioda připisování úroků' "the crediting group"
+  key Down
+  hear 10 '^Měsíčně' "monthly crediting"
+  set_mark
+  key shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab
+  hear 10 '^Výpočet push button' "back to Výpočet"
+}
+
 gsettings set org.gnome.desktop.interface toolkit-accessibility true
 debug_args=()
 if [ -n "${SPORENI_ORCA_DEBUG:-}" ]; then debug_args=(--debug-file="$HOME/orca-debug.txt"); fi
@@ -189,20 +206,8 @@ key Tab
 hear 10 '^Výše ročního úroku v % text' "the program answering after Ctrl+Left, Ctrl+Right in Vklad"
 echo "heard after the word keys: $(since | tr '\n' '|')"
 
-# A long run at no interest: 125000000 years of monthly crediting are
-# 1500000000 steps, longer than the reader takes to speak of it. Rate 0, length, then "Měsíčně" in the crediting group,
-# and back to "Výpočet".
-key ctrl+a
-type_text 0
-key Tab ctrl+a
-type_text 125000000
-key Tab Tab Tab Tab Tab Tab Tab
-hear 10 'Perioda připisování úroků' "the crediting group"
-key Down
-hear 10 '^Měsíčně' "monthly crediting"
-set_mark
-key shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab
-hear 10 '^Výpočet push button' "back to Výpočet"
+# A long run, from the rate box where the focus is.
+prepare_long_run
 set_mark
 xdotool key space
 # The moment the progress window is on the screen, to a few tens of ms.

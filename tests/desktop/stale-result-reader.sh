@@ -8,19 +8,9 @@ hear 10 '^Výpočet push button' "Tab to Výpočet"
 set_mark
 key space
 hear 10 '^notification Vypočítaná cílová částka: 25\.937424601\.?$' "the result"
-# A run long enough to stop: no interest, 125000000 years.
+# A run long enough to stop.
 key shift+Tab shift+Tab
-key ctrl+a
-type_text 0
-key Tab ctrl+a
-type_text 125000000
-key Tab Tab Tab Tab Tab Tab Tab
-hear 10 'Perioda připisování úroků' "the crediting group"
-key Down
-hear 10 '^Měsíčně' "monthly crediting"
-set_mark
-key shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab
-hear 10 '^Výpočet push button' "back to Výpočet"
+prepare_long_run
 set_mark
 xdotool key space
 hear 30 '^Přerušit push button' "the focus on Přerušit"
