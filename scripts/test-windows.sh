@@ -5,12 +5,14 @@
 # programs under wine64, then unzips the package into an empty folder and
 # uses the window there on a virtual X display, and installs and uninstalls
 # the installer silently. Tests whose subject is the Linux desktop or its
-# package (labels desktop, package) are left out. The Wine prefix lives in build-windows/wine.
+# package (labels desktop, package) are left out; the window's tests on the
+# Windows platform (*_windows_platform) run after the others, one at a time.
+# The Wine prefix lives in build-windows/wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 
-scripts/install-deps.sh wine64 wine xvfb xauth xdotool xclip x11-utils
+scripts/install-deps.sh wine64 wine fonts-wine xvfb xauth xdotool xclip x11-utils openbox
 scripts/build-windows.sh --tests
 
 out=$root/build-windows
@@ -41,11 +43,19 @@ if [ ! -f "$WINEPREFIX/.ready" ]; then
   timeout 120 wineserver -w
   touch "$WINEPREFIX/.ready"
 fi
+# Windows has Tahoma in its fonts folder. Debian's Wine, run as here, lists
+# no Tahoma of its own to programs, which would leave them the built-in face.
+fonts=$WINEPREFIX/drive_c/windows/Fonts
+for face in tahoma tahomabd; do
+  [ -f "$fonts/$face.ttf" ] || cp "/usr/share/wine/fonts/$face.ttf" "$fonts/"
+done
 
 echo "== Core and window tests under Wine"
 # Each test process starts Wine afresh (2-3 s); ctest's timeout ends any run.
 ctest --test-dir "$out" -LE 'desktop|package' --output-on-failure --timeout 600 \
   --parallel "${CTEST_PARALLEL_LEVEL:-2}"
+echo "== The window on the Windows platform under Wine"
+ctest --test-dir "$out" -R '_windows_platform$' --output-on-failure --timeout 600
 
 # A virtual display of our own; the server says which number it took.
 start_xvfb() {

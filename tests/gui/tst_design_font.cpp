@@ -8,10 +8,15 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOption>
+
+#ifdef Q_OS_WIN
+#include <qt_windows.h>
+#endif
 
 // The window's captions in the face it is laid out in, built into the
 // program, and in the substitute that stands in where that face cannot be
@@ -25,21 +30,46 @@ private slots:
     void captionsKeepToTheirPlaces();
 };
 
+#ifdef Q_OS_WIN
+namespace {
+
+// Asked of Windows itself: a face a program adds from memory, as the
+// built-in one is, is private to it and never listed.
+bool SystemHasTahoma()
+{
+    LOGFONTW wanted{};
+    wanted.lfCharSet = DEFAULT_CHARSET;
+    wcscpy_s(wanted.lfFaceName, L"Tahoma");
+    bool found = false;
+    const HDC screen = GetDC(nullptr);
+    EnumFontFamiliesExW(
+        screen, &wanted,
+        [](const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found) -> int {
+            *reinterpret_cast<bool*>(found) = true;
+            return 0;
+        },
+        reinterpret_cast<LPARAM>(&found), 0);
+    ReleaseDC(nullptr, screen);
+    return found;
+}
+
+} // namespace
+#endif
+
 // Runs first, on the faces start-up chose. Tahoma is Windows' own face: where
-// the system has it, the program registers no face of its own.
+// the system has it, the program registers no face of its own; either way
+// the window shows Tahoma at 8 points.
 void TestDesignFont::windowsOwnTahomaIsUsedWherePresent()
 {
 #ifndef Q_OS_WIN
     QSKIP("Windows only");
 #else
+    // The offscreen platform reads the faces of one folder, which has no
+    // Tahoma (tests/CMakeLists.txt); the Windows platform has the system's.
+    const bool systemHasTahoma = QGuiApplication::platformName() == QLatin1String("windows") && SystemHasTahoma();
     const bool builtInRegistered = !QFontDatabase::applicationFontFamilies(0).isEmpty();
-    const QString system = QFontInfo(QFont(DesignFont::Family())).family();
-    if (builtInRegistered) {
-        QFontDatabase::removeAllApplicationFonts();
-        QVERIFY2(!QFontDatabase::hasFamily(DesignFont::Family()), "the built-in face hid the system's Tahoma");
-        QSKIP("this system has no Tahoma of its own");
-    }
-    QCOMPARE(system, DesignFont::Family());
+    QCOMPARE(builtInRegistered, !systemHasTahoma);
+    QCOMPARE(QFontInfo(QFont(DesignFont::Family())).family(), DesignFont::Family());
     WindowFixture window;
     QCOMPARE(QFontInfo(Form1->font()).family(), DesignFont::Family());
     QCOMPARE(Form1->font().pointSize(), 8);

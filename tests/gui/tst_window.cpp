@@ -271,10 +271,13 @@ void TestWindow::placedOnDesktopCentre()
     QCOMPARE(frame.topLeft(),
              QPoint(std::max(desktop.left(), desktop.left() + desktop.width() / 2 - 400),
                     std::max(desktop.top(), desktop.top() + desktop.height() / 2 - 300)));
-    // The desktop of the test platform spans two screens (tests/CMakeLists.txt),
-    // so the window stands across them rather than in the first one's middle.
-    QCOMPARE(QGuiApplication::screens().size(), 2);
-    QCOMPARE(frame.topLeft(), QPoint(752, 212));
+    // The offscreen desktop spans two screens (tests/CMakeLists.txt), so the
+    // window stands across them rather than in the first one's middle; the
+    // Windows platform's virtual display is one screen.
+    if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
+        QCOMPARE(QGuiApplication::screens().size(), 2);
+        QCOMPARE(frame.topLeft(), QPoint(752, 212));
+    }
 
     // Placed once: shown again after the user moved it, it stays.
     Form1->move(10, 20);
