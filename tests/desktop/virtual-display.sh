@@ -13,7 +13,11 @@ start_virtual_display() {
   for attempt in 1 2 3; do
     number=
     exec {displayfd}<> <(:)
-    Xvfb -displayfd "$displayfd" -screen 0 "${size}x24" -nolisten tcp >"$workdir/xvfb.log" 2>&1 &
+    # -noreset: by default the server starts afresh whenever its last client
+    # leaves, and refuses connections meanwhile. The check below leaves, and so
+    # do short-lived clients such as the accessibility bus's launcher: a
+    # program connecting just then was refused ("could not connect to display").
+    Xvfb -displayfd "$displayfd" -noreset -screen 0 "${size}x24" -nolisten tcp >"$workdir/xvfb.log" 2>&1 &
     server=$!
     read -r -t 30 number <&"$displayfd" || true
     exec {displayfd}>&-

@@ -40,9 +40,8 @@ for _ in $(seq 5); do
 done
 [ -n "$manager" ] || { cat "$workdir/openbox.log" >&2; echo "openbox did not start" >&2; exit 1; }
 
-# Set while openbox holds the display open: a server whose last client
-# leaves starts afresh, without it. Written as xrdb writes it, a tab after
-# the colon, which is what toolkits look for.
+# Written as xrdb writes it, a tab after the colon, which is what toolkits
+# look for.
 if [ -n "${SPORENI_XFT_DPI:-}" ]; then
   xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER "$(printf 'Xft.dpi:\t%s\n' "$SPORENI_XFT_DPI")"
 fi
