@@ -1,12 +1,7 @@
 # Sourced by screen-reader.sh once the window has the focus: Orca reads the
 # chart's menu, the table's title and a cell with its column header.
 hear 20 '^Vklad text' "the focused deposit box"
-set_mark
-key Tab Tab Tab
-hear 10 '^Výpočet push button' "Tab to Výpočet"
-set_mark
-key space
-hear 10 '^notification Vypočítaná cílová částka: 25\.937424601\.?$' "the result"
+calculate_defaults
 
 # On from "Výpočet" past the other controls to the chart, then its menu.
 set_mark

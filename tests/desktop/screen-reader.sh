@@ -140,6 +140,17 @@ prepare_long_run() {
   hear 10 '^Výpočet push button' "back to Výpočet"
 }
 
+# From the deposit box, which has the focus: Tab to "Výpočet" and Space on
+# the default inputs; the result is heard and the focus stays on "Výpočet".
+calculate_defaults() {
+  set_mark
+  key Tab Tab Tab
+  hear 10 '^Výpočet push button' "Tab to Výpočet"
+  set_mark
+  key space
+  hear 10 '^notification Vypočítaná cílová částka: 25\.937424601\.?$' "the result after Space"
+}
+
 gsettings set org.gnome.desktop.interface toolkit-accessibility true
 debug_args=()
 if [ -n "${SPORENI_ORCA_DEBUG:-}" ]; then debug_args=(--debug-file="$HOME/orca-debug.txt"); fi
@@ -164,12 +175,7 @@ hear 10 '^10( selected)?\.$' "the deposit read whole"
 echo "heard: Vklad text. $(after '^Vklad text')"
 
 # The result, with the focus left on "Výpočet".
-set_mark
-key Tab Tab Tab
-hear 10 '^Výpočet push button' "Tab to Výpočet"
-set_mark
-key space
-hear 10 '^notification Vypočítaná cílová částka: 25\.937424601\.?$' "the result after Space"
+calculate_defaults
 echo "heard: $(since | grep notification)"
 
 # The refusal of a letter in "Vklad".

@@ -2,12 +2,7 @@
 # with "Přerušit" leaves the previous result, and the result box tells a
 # reader that it does not belong to the inputs.
 hear 20 '^Vklad text' "the focused deposit box"
-set_mark
-key Tab Tab Tab
-hear 10 '^Výpočet push button' "Tab to Výpočet"
-set_mark
-key space
-hear 10 '^notification Vypočítaná cílová částka: 25\.937424601\.?$' "the result"
+calculate_defaults
 # A run long enough to stop.
 key shift+Tab shift+Tab
 prepare_long_run

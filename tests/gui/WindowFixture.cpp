@@ -72,11 +72,16 @@ void ErrorBoxWatcher::Poll()
         box->close();
 }
 
-void WhenProgressWindowOpens(std::function<void(ProgressWindow*)> action)
+namespace {
+
+// Polls from the event loop for a window `find` returns shown, then runs
+// `action` on it once.
+template <typename Window>
+void WhenShown(std::function<Window*()> find, std::function<void(Window*)> action)
 {
     auto* poll = new QTimer(qApp);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, action] {
-        auto* window = Form1 ? Form1->findChild<ProgressWindow*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, find, action] {
+        Window* window = find();
         if (window && window->isVisible()) {
             poll->stop();
             poll->deleteLater();
@@ -84,4 +89,19 @@ void WhenProgressWindowOpens(std::function<void(ProgressWindow*)> action)
         }
     });
     poll->start(10);
+}
+
+} // namespace
+
+void WhenProgressWindowOpens(std::function<void(ProgressWindow*)> action)
+{
+    WhenShown<ProgressWindow>(
+        [] { return Form1 ? Form1->findChild<ProgressWindow*>(QString(), Qt::FindDirectChildrenOnly) : nullptr; },
+        std::move(action));
+}
+
+void WhenErrorBoxOpens(std::function<void(QMessageBox*)> action)
+{
+    WhenShown<QMessageBox>([] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); },
+                           std::move(action));
 }

@@ -67,3 +67,6 @@ class ProgressWindow;
 // Runs `action` once the main window's progress window is open; polls from
 // the event loop that a long calculation serves.
 void WhenProgressWindowOpens(std::function<void(ProgressWindow*)> action);
+
+// Runs `action` once an error box is open; the box is left to the action.
+void WhenErrorBoxOpens(std::function<void(QMessageBox*)> action);

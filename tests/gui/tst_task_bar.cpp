@@ -5,11 +5,9 @@
 #include "Unit1.h"
 #include "WindowFixture.h"
 
-#include <QApplication>
 #include <QIcon>
 #include <QImage>
 #include <QMessageBox>
-#include <QTimer>
 
 #include <qt_windows.h>
 
@@ -124,17 +122,10 @@ void TestTaskBar::boxesHaveNoButtonOfTheirOwn()
         });
     } else {
         Form1->Edit1->setText(QString());
-        auto* poll = new QTimer(this);
-        connect(poll, &QTimer::timeout, poll, [&box, poll] {
-            auto* shown = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!shown || !shown->isVisible())
-                return;
-            poll->stop();
-            poll->deleteLater();
+        WhenErrorBoxOpens([&](QMessageBox* shown) {
             box = Inspect(shown);
             shown->button(QMessageBox::Ok)->click();
         });
-        poll->start(20);
     }
     CalculationProgress::OpenAfterMs = 0;
     Form1->Button1->click();
