@@ -134,19 +134,11 @@ bool ChartMenu::SaveChartTo(const QString& path)
 
 BalanceTable BalanceTableOfPress(const FormatSettings& settings)
 {
-    using Mode = BalanceTable::Mode;
-    const bool yearlyCrediting = Form1->RadioButton4->Checked();
-    const std::int64_t steps = yearlyCrediting ? PeriodMonths / 12 : PeriodMonths;
-    // The blocks of the calculation in its order; with one button of the
-    // group checked, the first checked is the one that runs.
-    if (Form1->RadioButton1->Checked())
-        return BalanceTable(yearlyCrediting ? Mode::OnceYearlyCrediting : Mode::OnceMonthlyCrediting, Balance, 0,
-                            RatePercent, steps, settings);
-    if (Form1->RadioButton2->Checked())
-        return BalanceTable(yearlyCrediting ? Mode::DepositYearlyCrediting : Mode::DepositMonthlyCrediting, 0, Balance,
-                            RatePercent, steps, settings);
-    if (Form1->RadioButton3->Checked())
-        return BalanceTable(yearlyCrediting ? Mode::TwelveDepositsYearlyCrediting : Mode::DepositMonthlyCrediting, 0,
-                            Balance, RatePercent, steps, settings);
-    return {};
+    const std::optional<SavingsMode> mode = PressedSavingsMode();
+    if (!mode)
+        return {};
+    // Balance still holds the deposit as read at the press.
+    const bool once = DepositsOnce(*mode);
+    return BalanceTable(*mode, once ? Balance : 0, once ? 0 : Balance, RatePercent, StepCountOf(*mode, PeriodMonths),
+                        settings);
 }

@@ -67,11 +67,6 @@ public:
     void Describe(const QString& summary) override { Form1->Image1->SetSummary(summary); }
 };
 
-std::int32_t StepCount(bool yearlyCrediting)
-{
-    return yearlyCrediting ? PeriodMonths / 12 : PeriodMonths;
-}
-
 // A stopped run leaves the result box as it was: a result kept there is
 // marked as not the inputs' own, on screen and for a reader.
 void ShowStop()
@@ -103,50 +98,15 @@ void TForm1::Button1Click(QObject*)
     Image1Chart chart;
     const SavingsRun run{Balance, PlotStep, chart, Form1, settings, table};
 
-    // The deposit periods are tested one after another, not as alternatives;
-    // with one button of the group checked, one block runs. A run the user
-    // stopped ends the press as if it had produced no result.
-    bool completed = true;
-    const auto depositSteps = [&run](bool yearlyCrediting) {
-        const Extended f = yearlyCrediting ? YearlyCreditingFactor(RatePercent) : MonthlyCreditingFactor(RatePercent);
-        return RunSteps(
-            run, StepCount(yearlyCrediting), [d = Deposit, f](double b) { return DepositStep(b, d, f); },
-            DepositStepGrowth(Deposit, f));
-    };
-    if (Form1->RadioButton1->Checked()) {
-        const double r = RatePercent;
-        if (Form1->RadioButton4->Checked())
-            completed = RunSteps(
-                run, StepCount(true), [r](double b) { return OnceYearlyCreditingStep(b, r); },
-                OnceYearlyCreditingGrowth(r));
-        else
-            completed = RunSteps(
-                run, StepCount(false), [r](double b) { return OnceMonthlyCreditingStep(b, r); },
-                OnceMonthlyCreditingGrowth(r));
-        if (!completed)
-            return ShowStop();
-        TargetAmount = Balance;
-    }
-    if (Form1->RadioButton2->Checked()) {
-        Deposit = Balance;
-        Balance = 0;
-        completed = depositSteps(Form1->RadioButton4->Checked());
-        if (!completed)
-            return ShowStop();
-        TargetAmount = Balance;
-    }
-    if (Form1->RadioButton3->Checked()) {
-        Deposit = Balance;
-        Balance = 0;
-        if (Form1->RadioButton4->Checked()) {
-            const Extended d = TwelveDeposits(Deposit);
-            const Extended f = YearlyCreditingFactor(RatePercent);
-            completed = RunSteps(
-                run, StepCount(true), [d, f](double b) { return TwelveDepositsStep(b, d, f); },
-                DepositStepGrowth(d, f));
-        } else {
-            completed = depositSteps(false);
+    // A run the user stopped ends the press as if it had produced no result.
+    if (const std::optional<SavingsMode> mode = PressedSavingsMode()) {
+        if (!DepositsOnce(*mode)) {
+            Deposit = Balance;
+            Balance = 0;
         }
+        const bool completed = WithStep(*mode, Deposit, RatePercent, [&](const auto& step, StepGrowth growth) {
+            return RunSteps(run, StepCountOf(*mode, PeriodMonths), step, growth);
+        });
         if (!completed)
             return ShowStop();
         TargetAmount = Balance;
@@ -179,6 +139,20 @@ void TForm1::CheckBox2Click(QObject*)
 void TForm1::Timer1Timer(QObject*)
 {
     DrawCreditLetter();
+}
+
+std::optional<SavingsMode> PressedSavingsMode()
+{
+    // The deposit periods are tested one after another, not as alternatives;
+    // with one button of the group checked, the first checked is the one.
+    const bool yearlyCrediting = Form1->RadioButton4->Checked();
+    if (Form1->RadioButton1->Checked())
+        return ModeOf(DepositPeriod::Once, yearlyCrediting);
+    if (Form1->RadioButton2->Checked())
+        return ModeOf(DepositPeriod::Yearly, yearlyCrediting);
+    if (Form1->RadioButton3->Checked())
+        return ModeOf(DepositPeriod::Monthly, yearlyCrediting);
+    return std::nullopt;
 }
 
 void ClearChart()

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "core/SavingsMode.h"
 #include "gui/TForm.h"
 #include "ui_Unit1.h"
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 // The main window. Its components come from the layout res/Unit1.ui, which
@@ -23,6 +25,11 @@ public slots:
 };
 
 extern TForm1* Form1;
+
+// The loop a press of "Výpočet" runs, from the deposit and crediting periods
+// checked now: the run, its table of balances and whatever else asks what a
+// press would compute read it here. None where no deposit period is checked.
+std::optional<SavingsMode> PressedSavingsMode();
 
 // The growth chart on Image1: cleared once per calculation, one point per step.
 void ClearChart();

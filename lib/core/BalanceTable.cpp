@@ -1,38 +1,12 @@
 #include "core/BalanceTable.h"
 
 #include "core/FloatToStr.h"
-#include "core/SavingsStep.h"
+#include "core/SavingsMode.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
-
-// Calls `use` with the step of `mode`, its constants worked out once as the
-// run works them out, so that the replayed balances have the run's bits.
-template <class Use>
-void WithStep(BalanceTable::Mode mode, double deposit, double ratePercent, Use&& use)
-{
-    switch (mode) {
-    case BalanceTable::Mode::OnceYearlyCrediting:
-        return use([ratePercent](double b) { return OnceYearlyCreditingStep(b, ratePercent); });
-    case BalanceTable::Mode::OnceMonthlyCrediting:
-        return use([ratePercent](double b) { return OnceMonthlyCreditingStep(b, ratePercent); });
-    case BalanceTable::Mode::DepositYearlyCrediting: {
-        const Extended f = YearlyCreditingFactor(ratePercent);
-        return use([deposit, f](double b) { return DepositStep(b, deposit, f); });
-    }
-    case BalanceTable::Mode::DepositMonthlyCrediting: {
-        const Extended f = MonthlyCreditingFactor(ratePercent);
-        return use([deposit, f](double b) { return DepositStep(b, deposit, f); });
-    }
-    case BalanceTable::Mode::TwelveDepositsYearlyCrediting: {
-        const Extended d = TwelveDeposits(deposit);
-        const Extended f = YearlyCreditingFactor(ratePercent);
-        return use([d, f](double b) { return TwelveDepositsStep(b, d, f); });
-    }
-    }
-}
 
 // A checkpoint this many steps or more from the nearest one before a
 // requested row is worth keeping, for the time those steps take to work out
@@ -51,8 +25,7 @@ BalanceTable::BalanceTable(Mode mode, double start, double deposit, double rateP
     : valid_(true), mode_(mode), start_(start), deposit_(deposit), ratePercent_(ratePercent),
       steps_(std::max<std::int64_t>(steps, 0)), settings_(settings), checkpoints_{{0, start}}
 {
-    yearlySteps_ = mode == Mode::OnceYearlyCrediting || mode == Mode::DepositYearlyCrediting
-        || mode == Mode::TwelveDepositsYearlyCrediting;
+    yearlySteps_ = StepsAreYears(mode);
     stride_ = !yearlySteps_ && steps_ >= 12 ? 12 : 1;
 }
 
@@ -107,7 +80,7 @@ std::vector<BalanceTable::Row> BalanceTable::Rows(std::int64_t first, std::int64
     std::int64_t step = from->step;
     double balance = from->balance;
     const bool keep = firstStep - step >= CheckpointGap;
-    WithStep(mode_, deposit_, ratePercent_, [&](const auto& stepOf) {
+    WithStep(mode_, deposit_, ratePercent_, [&](const auto& stepOf, StepGrowth) {
         for (std::int64_t row = first; row < end; ++row) {
             const std::int64_t target = StepOfRow(row);
             for (; step < target; ++step)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/FormatSettings.h"
+#include "core/SavingsMode.h"
 
 #include <array>
 #include <cstdint>
@@ -16,15 +17,7 @@
 // every balance has the run's bits.
 class BalanceTable {
 public:
-    // The loops of the six modes: the yearly and the monthly deposits with
-    // monthly crediting run the same one.
-    enum class Mode {
-        OnceYearlyCrediting,
-        OnceMonthlyCrediting,
-        DepositYearlyCrediting,
-        DepositMonthlyCrediting,
-        TwelveDepositsYearlyCrediting,
-    };
+    using Mode = SavingsMode;
 
     struct Row {
         std::int64_t step = 0;
