@@ -46,9 +46,19 @@ void ChartMenu::SetTable(BalanceTable table)
     if (table.IsEmpty())
         return;
     table_ = std::make_shared<BalanceTable>(std::move(table));
+    stale_ = false;
     if (dialog_)
-        dialog_->SetTable(table_);
+        dialog_->SetTable(table_, stale_);
     UpdateActions();
+}
+
+void ChartMenu::PressStarted()
+{
+    if (!table_ || stale_)
+        return;
+    stale_ = true;
+    if (dialog_)
+        dialog_->SetStale(true);
 }
 
 void ChartMenu::UpdateActions()
@@ -99,7 +109,7 @@ void ChartMenu::ShowTable()
         return;
     if (!dialog_) {
         dialog_ = new BalanceTableDialog(form_);
-        dialog_->SetTable(table_);
+        dialog_->SetTable(table_, stale_);
     }
     dialog_->show();
     dialog_->raise();
@@ -134,11 +144,9 @@ bool ChartMenu::SaveChartTo(const QString& path)
 
 BalanceTable BalanceTableOfPress(const FormatSettings& settings)
 {
-    const std::optional<SavingsMode> mode = PressedSavingsMode();
-    if (!mode)
+    const std::optional<DepositPeriod> deposits = PressedDepositPeriod();
+    if (!deposits)
         return {};
     // Balance still holds the deposit as read at the press.
-    const bool once = DepositsOnce(*mode);
-    return BalanceTable(*mode, once ? Balance : 0, once ? 0 : Balance, RatePercent, StepCountOf(*mode, PeriodMonths),
-                        settings);
+    return BalanceTable({*deposits, Form1->RadioButton4->Checked(), Balance, RatePercent, PeriodMonths}, settings);
 }

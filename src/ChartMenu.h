@@ -28,6 +28,11 @@ public:
     // The rows of the press that has just completed replace the previous.
     void SetTable(BalanceTable table);
     std::shared_ptr<BalanceTable> Table() const { return table_; }
+    // A press of "Výpočet" has begun: until it completes, whether it fails,
+    // is stopped or still runs, the rows are the previous result's and the
+    // dialog says so.
+    void PressStarted();
+    bool TableIsStale() const { return stale_; }
 
     QMenu* Menu() const { return menu_; }
     QAction* TableAction() const { return tableAction_; }
@@ -56,6 +61,7 @@ private:
     QAction* copyResultAction_;
     QAction* saveChartAction_;
     std::shared_ptr<BalanceTable> table_;
+    bool stale_ = false;
     QPointer<BalanceTableDialog> dialog_;
 };
 

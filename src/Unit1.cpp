@@ -88,6 +88,8 @@ void TForm1::Button1Click(QObject*)
     // among them must not change the separator between reading the inputs
     // and writing the result.
     const FormatSettings settings = Application->Settings();
+    // Until this press completes, the rows shown are the previous result's.
+    ChartMenu::Of(Form1)->PressStarted();
     Balance = StrToFloat(ToU16(Form1->Edit1->text()), settings);
     RatePercent = StrToFloat(ToU16(Form1->Edit2->text()), settings);
     PeriodMonths = StrToInt(ToU16(Form1->Edit3->text()));
@@ -141,18 +143,25 @@ void TForm1::Timer1Timer(QObject*)
     DrawCreditLetter();
 }
 
-std::optional<SavingsMode> PressedSavingsMode()
+std::optional<DepositPeriod> PressedDepositPeriod()
 {
     // The deposit periods are tested one after another, not as alternatives;
     // with one button of the group checked, the first checked is the one.
-    const bool yearlyCrediting = Form1->RadioButton4->Checked();
     if (Form1->RadioButton1->Checked())
-        return ModeOf(DepositPeriod::Once, yearlyCrediting);
+        return DepositPeriod::Once;
     if (Form1->RadioButton2->Checked())
-        return ModeOf(DepositPeriod::Yearly, yearlyCrediting);
+        return DepositPeriod::Yearly;
     if (Form1->RadioButton3->Checked())
-        return ModeOf(DepositPeriod::Monthly, yearlyCrediting);
+        return DepositPeriod::Monthly;
     return std::nullopt;
+}
+
+std::optional<SavingsMode> PressedSavingsMode()
+{
+    const std::optional<DepositPeriod> deposits = PressedDepositPeriod();
+    if (!deposits)
+        return std::nullopt;
+    return ModeOf(*deposits, Form1->RadioButton4->Checked());
 }
 
 void ClearChart()

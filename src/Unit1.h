@@ -30,6 +30,8 @@ extern TForm1* Form1;
 // checked now: the run, its table of balances and whatever else asks what a
 // press would compute read it here. None where no deposit period is checked.
 std::optional<SavingsMode> PressedSavingsMode();
+// The deposit period the same press reads, as the table of balances names it.
+std::optional<DepositPeriod> PressedDepositPeriod();
 
 // The growth chart on Image1: cleared once per calculation, one point per step.
 void ClearChart();

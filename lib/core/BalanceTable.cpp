@@ -13,19 +13,18 @@ namespace {
 // again (bench/bench_extended.cpp times the steps).
 constexpr std::int64_t CheckpointGap = 1 << 16;
 
-std::u16string Ascii(const std::string& text)
-{
-    return std::u16string(text.begin(), text.end());
-}
-
 } // namespace
 
-BalanceTable::BalanceTable(Mode mode, double start, double deposit, double ratePercent, std::int64_t steps,
-                           FormatSettings settings)
-    : valid_(true), mode_(mode), start_(start), deposit_(deposit), ratePercent_(ratePercent),
-      steps_(std::max<std::int64_t>(steps, 0)), settings_(settings), checkpoints_{{0, start}}
+BalanceTable::BalanceTable(const Inputs& inputs, FormatSettings settings)
+    : valid_(true), inputs_(inputs), mode_(ModeOf(inputs.deposits, inputs.yearlyCrediting)),
+      ratePercent_(inputs.ratePercent), settings_(settings)
 {
-    yearlySteps_ = StepsAreYears(mode);
+    const bool once = DepositsOnce(mode_);
+    start_ = once ? inputs.deposit : 0;
+    deposit_ = once ? 0 : inputs.deposit;
+    steps_ = std::max<std::int64_t>(StepCountOf(mode_, inputs.periodMonths), 0);
+    checkpoints_ = {{0, start_}};
+    yearlySteps_ = StepsAreYears(mode_);
     stride_ = !yearlySteps_ && steps_ >= 12 ? 12 : 1;
 }
 
@@ -41,19 +40,16 @@ std::int64_t BalanceTable::StepOfRow(std::int64_t row) const
     return std::min(row * stride_, steps_);
 }
 
-void BalanceTable::Deposited(std::int64_t step, double& high, double& low) const
+double BalanceTable::Deposited(std::int64_t step) const
 {
-    // The sum of equal deposits is their product with the count, exact in
-    // two doubles (the count fits 35 bits, a double's product is rounded
-    // once and fma gives what the rounding dropped): added up deposit by
-    // deposit it would drift over millions of steps.
+    // The sum of equal deposits is their product with the count, rounded
+    // once (the count fits 35 bits): added up deposit by deposit it would
+    // drift over millions of steps.
     double count = static_cast<double>(step);
     switch (mode_) {
     case Mode::OnceYearlyCrediting:
     case Mode::OnceMonthlyCrediting:
-        high = start_;
-        low = 0;
-        return;
+        return start_;
     case Mode::TwelveDepositsYearlyCrediting:
         count *= 12;
         break;
@@ -61,8 +57,7 @@ void BalanceTable::Deposited(std::int64_t step, double& high, double& low) const
     case Mode::DepositMonthlyCrediting:
         break;
     }
-    high = count * deposit_;
-    low = std::isfinite(high) ? std::fma(count, deposit_, -high) : 0;
+    return count * deposit_;
 }
 
 std::vector<BalanceTable::Row> BalanceTable::Rows(std::int64_t first, std::int64_t count)
@@ -85,13 +80,7 @@ std::vector<BalanceTable::Row> BalanceTable::Rows(std::int64_t first, std::int64
             const std::int64_t target = StepOfRow(row);
             for (; step < target; ++step)
                 balance = StoreToDouble(stepOf(balance));
-            Row r;
-            r.step = step;
-            r.balance = balance;
-            double low = 0;
-            Deposited(step, r.deposited, low);
-            r.interest = balance - r.deposited - low;
-            rows.push_back(r);
+            rows.push_back({step, Deposited(step), balance});
         }
     });
     if (keep)
@@ -99,15 +88,127 @@ std::vector<BalanceTable::Row> BalanceTable::Rows(std::int64_t first, std::int64
     return rows;
 }
 
-BalanceTable::RowText BalanceTable::Text(const Row& row) const
+std::vector<BalanceTable::RowText> BalanceTable::Texts(std::int64_t first, std::int64_t count)
 {
-    return {Ascii(std::to_string(row.step)), FloatToStr(row.deposited, settings_), FloatToStr(row.interest, settings_),
-            FloatToStr(row.balance, settings_)};
+    std::vector<RowText> texts;
+    first = std::max<std::int64_t>(first, 0);
+    const std::int64_t end = std::min(RowCount(), first + std::max<std::int64_t>(count, 0));
+    if (first >= end)
+        return texts;
+    texts.reserve(static_cast<std::size_t>(end - first));
+    // A period's figures are differences from the row before; the start's
+    // are from nothing.
+    const std::int64_t from = first > 0 ? first - 1 : 0;
+    ShownNumber depositedBefore;
+    ShownNumber interestBefore;
+    std::int64_t index = from;
+    for (const Row& row : Rows(from, end - from)) {
+        const ShownNumber deposited = ShownNumberOf(row.deposited);
+        const ShownNumber balance = ShownNumberOf(row.balance);
+        // Without a rate no interest is credited; whatever the balance's
+        // rounding step by step leaves from the sum is not interest.
+        const ShownNumber interest = inputs_.ratePercent == 0 ? ShownNumber{} : ShownDifference(balance, deposited);
+        if (index++ >= first)
+            texts.push_back({Elapsed(row.step), ShownText(ShownDifference(deposited, depositedBefore), settings_),
+                             ShownText(ShownDifference(interest, interestBefore), settings_),
+                             ShownText(deposited, settings_), ShownText(interest, settings_),
+                             ShownText(balance, settings_)});
+        depositedBefore = deposited;
+        interestBefore = interest;
+    }
+    return texts;
+}
+
+std::u16string BalanceTable::Elapsed(std::int64_t step) const
+{
+    if (step == 0)
+        return u"Začátek";
+    return MonthsText(yearlySteps_ ? step * 12 : step);
 }
 
 BalanceTable::RowText BalanceTable::Header()
 {
-    return {u"Krok", u"Vloženo celkem", u"Úroky celkem", u"Zůstatek"};
+    return {u"Doba od začátku", u"Vloženo za období", u"Úroky za období",
+            u"Vloženo celkem",  u"Úroky celkem",      u"Zůstatek"};
+}
+
+std::u16string BalanceTable::InputsText() const
+{
+    std::u16string text = u"Vklad " + FloatToStr(inputs_.deposit, settings_);
+    switch (inputs_.deposits) {
+    case DepositPeriod::Once:
+        text += u" jednorázově";
+        break;
+    case DepositPeriod::Yearly:
+        text += u" ročně";
+        break;
+    case DepositPeriod::Monthly:
+        text += u" měsíčně";
+        break;
+    }
+    text += u", roční úrok " + FloatToStr(inputs_.ratePercent, settings_) + u"\u00A0%, délka "
+        + MonthsText(inputs_.periodMonths) + u", úroky připisovány "
+        + (inputs_.yearlyCrediting ? u"ročně" : u"měsíčně");
+    if (inputs_.yearlyCrediting && inputs_.periodMonths > 0 && inputs_.periodMonths % 12 != 0)
+        text += u" (úročí se jen celé roky: " + MonthsText(steps_ * 12) + u")";
+    return text + u'.';
+}
+
+std::u16string BalanceTable::TimingText() const
+{
+    std::u16string text;
+    switch (mode_) {
+    case Mode::OnceYearlyCrediting:
+        text = u"Vklad se uloží jednou na začátku; úroky se připisují na konci každého roku a dál se úročí s ním.";
+        break;
+    case Mode::OnceMonthlyCrediting:
+        text = u"Vklad se uloží jednou na začátku; dvanáctina ročního úroku se připisuje na konci každého měsíce "
+               u"a dál se úročí s ním.";
+        break;
+    case Mode::DepositYearlyCrediting:
+        text = u"Vklad se ukládá na začátku každého roku a úročí se už v tomto roce; úroky se připisují na konci "
+               u"každého roku.";
+        break;
+    case Mode::DepositMonthlyCrediting:
+        text = inputs_.deposits == DepositPeriod::Yearly
+            ? u"S měsíčním připisováním se vklad ukládá na začátku každého měsíce, i když je zvolen roční vklad, "
+              u"a úročí se už v tomto měsíci; dvanáctina ročního úroku se připisuje na konci každého měsíce."
+            : u"Vklad se ukládá na začátku každého měsíce a úročí se už v tomto měsíci; dvanáctina ročního úroku "
+              u"se připisuje na konci každého měsíce.";
+        break;
+    case Mode::TwelveDepositsYearlyCrediting:
+        text = u"Dvanáct měsíčních vkladů roku se uloží najednou na začátku roku a úročí se celým ročním úrokem; "
+               u"úroky se připisují na konci každého roku.";
+        break;
+    }
+    text += RowsAreYears() && steps_ > 0 ? u" Řádky ukazují stav na začátku a na konci každého roku"
+                                         : u" Řádky ukazují stav na začátku a na konci každého měsíce";
+    return text + u"; poslední řádek je konec spoření.";
+}
+
+std::u16string MonthsText(std::int64_t months)
+{
+    // Czech counts 1, 2 to 4, and 0 or 5 or more with three forms of the
+    // noun.
+    const auto counted = [](std::int64_t n, std::u16string_view one, std::u16string_view few,
+                            std::u16string_view many) {
+        const std::int64_t magnitude = n < 0 ? -n : n;
+        const std::string number = std::to_string(n);
+        return std::u16string(number.begin(), number.end()) + u' '
+            + std::u16string(magnitude == 1                         ? one
+                                 : magnitude >= 2 && magnitude <= 4 ? few
+                                                                    : many);
+    };
+    if (months <= 0)
+        return counted(months, u"měsíc", u"měsíce", u"měsíců");
+    const std::int64_t years = months / 12;
+    const std::int64_t rest = months % 12;
+    std::u16string text;
+    if (years > 0)
+        text = counted(years, u"rok", u"roky", u"let");
+    if (rest > 0)
+        text += (text.empty() ? u"" : u" ") + counted(rest, u"měsíc", u"měsíce", u"měsíců");
+    return text;
 }
 
 char16_t CsvFieldSeparator(const FormatSettings& settings)

@@ -15,29 +15,44 @@
 // it) where it stores its state anyway, and any row is worked out again from
 // the nearest one before it, with the run's own step functions, so that
 // every balance has the run's bits.
+//
+// Its texts add up as shown: a row's interest so far is the exact decimal
+// difference of the balance and the sum deposited as they are shown, and a
+// period's deposits and interest the difference of two rows' shown sums,
+// each rounded once to 15 digits only where it needs more. Worked out in
+// doubles, the interest would show binary noise (0.300000000000001 beside
+// a balance of 10.3) and be rounded twice.
 class BalanceTable {
 public:
     using Mode = SavingsMode;
 
+    // What the user pressed "Výpočet" with.
+    struct Inputs {
+        DepositPeriod deposits = DepositPeriod::Once;
+        bool yearlyCrediting = true;
+        double deposit = 0;
+        double ratePercent = 0;
+        std::int32_t periodMonths = 0;
+    };
+
     struct Row {
         std::int64_t step = 0;
         double deposited = 0;
-        double interest = 0;
         double balance = 0;
     };
 
-    static constexpr int ColumnCount = 4;
+    // Time passed, deposits and interest of the row's period, deposits and
+    // interest so far, balance.
+    static constexpr int ColumnCount = 6;
     using RowText = std::array<std::u16string, ColumnCount>;
 
     // No calculation: no rows.
     BalanceTable() = default;
-    // `start` is the balance before the first step: the deposit itself in the
-    // one-time modes, 0 in the others, whose `deposit` goes in at every step.
-    BalanceTable(Mode mode, double start, double deposit, double ratePercent, std::int64_t steps,
-                 FormatSettings settings);
+    BalanceTable(const Inputs& inputs, FormatSettings settings);
 
     bool IsEmpty() const { return !valid_; }
     Mode GetMode() const { return mode_; }
+    const Inputs& GetInputs() const { return inputs_; }
     std::int64_t Steps() const { return steps_; }
     const FormatSettings& Settings() const { return settings_; }
 
@@ -62,8 +77,17 @@ public:
     // here, so that coming back near it is quick.
     std::vector<Row> Rows(std::int64_t first, std::int64_t count);
 
-    RowText Text(const Row& row) const;
+    // The first column: the time passed by the end of the row's step.
+    std::u16string Elapsed(std::int64_t step) const;
+    // The texts of rows first to first + count - 1, clipped to the table.
+    std::vector<RowText> Texts(std::int64_t first, std::int64_t count);
     static RowText Header();
+
+    // The inputs in one sentence: deposit and its period, rate, length and
+    // the crediting period.
+    std::u16string InputsText() const;
+    // When deposits go in and interest is credited, and what a row is.
+    std::u16string TimingText() const;
 
 private:
     struct Checkpoint {
@@ -71,9 +95,10 @@ private:
         double balance;
     };
 
-    void Deposited(std::int64_t step, double& high, double& low) const;
+    double Deposited(std::int64_t step) const;
 
     bool valid_ = false;
+    Inputs inputs_;
     Mode mode_ = Mode::OnceYearlyCrediting;
     double start_ = 0;
     double deposit_ = 0;
@@ -92,6 +117,10 @@ char16_t CsvFieldSeparator(const FormatSettings& settings);
 // One line of a CSV file with its CR LF; a field that holds the separator, a
 // quote or a line break goes in quotes, its quotes doubled.
 std::u16string CsvLine(const BalanceTable::RowText& fields, char16_t separator);
+
+// A count of months as a saver says it: "2 roky 1 měsíc", "5 let",
+// "11 měsíců".
+std::u16string MonthsText(std::int64_t months);
 
 // One line of tab-separated text, as a spreadsheet pastes into columns.
 std::u16string TabSeparatedLine(const BalanceTable::RowText& fields);

@@ -11,3 +11,24 @@
 // either sign is "0". Infinities and NaN, which no calculation stores, come
 // out as "INF", "-INF" and "NAN".
 std::u16string FloatToStr(double value, const FormatSettings& settings);
+
+// A decimal number as 0.digits × 10^exponent, exact: no leading or trailing
+// zero among the digits, no digits at all for zero.
+struct ShownNumber {
+    bool negative = false;
+    std::string digits;
+    int exponent = 0;
+
+    bool operator==(const ShownNumber&) const = default;
+};
+
+// The finite `value` as FloatToStr shows it, as a number.
+ShownNumber ShownNumberOf(double value);
+
+// `number` laid out as FloatToStr lays out its 15 digits; more digits are
+// shown all.
+std::u16string ShownText(const ShownNumber& number, const FormatSettings& settings);
+
+// a − b worked out exactly on the decimal digits, then rounded once to 15
+// significant digits where it has more, halves away from zero.
+ShownNumber ShownDifference(const ShownNumber& a, ShownNumber b);

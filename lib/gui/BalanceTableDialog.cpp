@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDialogButtonBox>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSpinBox>
@@ -41,6 +43,11 @@ protected:
     {
         if (event == QKeySequence::Copy) {
             dialog_->Copy();
+            event->accept();
+            return;
+        }
+        if (event == QKeySequence::SelectAll) {
+            dialog_->SelectAll();
             event->accept();
             return;
         }
@@ -106,8 +113,9 @@ std::vector<std::pair<std::int64_t, std::int64_t>> SelectedRanges(const QTableVi
 
 BalanceTableDialog::BalanceTableDialog(QWidget* owner)
     : QDialog(owner), model_(new BalanceTableModel(this)), view_(new RowsView(this, model_)),
-      description_(new QLabel(this)), goToLabel_(new QLabel(QStringLiteral("&Přejít na řádek:"), this)),
-      goTo_(new QSpinBox(this))
+      description_(new QLabel(this)), staleNote_(new QLabel(this)),
+      tableLabel_(new QLabel(QStringLiteral("Řádky &tabulky:"), this)),
+      goToLabel_(new QLabel(QStringLiteral("&Přejít na řádek:"), this)), goTo_(new QSpinBox(this))
 {
     setWindowTitle(QStringLiteral("Tabulka zůstatků"));
     view_->setModel(model_);
@@ -115,17 +123,31 @@ BalanceTableDialog::BalanceTableDialog(QWidget* owner)
     view_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     view_->setWordWrap(false);
     view_->setAlternatingRowColors(true);
-    // The step is in the first column; numbering the rows again would only
-    // be read out again.
+    // The time passed is in the first column; numbering the rows again would
+    // only be read out again.
     view_->verticalHeader()->hide();
     view_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     view_->setAccessibleName(windowTitle());
-    description_->setBuddy(view_);
     description_->setWordWrap(true);
+    description_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    QFont bold = staleNote_->font();
+    bold.setBold(true);
+    staleNote_->setFont(bold);
+    staleNote_->setWordWrap(true);
+    staleNote_->setText(QStringLiteral("Předchozí výsledek: poslední výpočet nebyl dokončen, řádky patří k zadání "
+                                       "popsanému výše, ne k nynějšímu."));
+    staleNote_->hide();
+    tableLabel_->setBuddy(view_);
     goToLabel_->setBuddy(goTo_);
     goTo_->setKeyboardTracking(false);
     goTo_->setGroupSeparatorShown(true);
     connect(goTo_, &QSpinBox::valueChanged, this, [this](int row) { ShowRow(std::int64_t{row} - 1); });
+    // Enter goes to the row also when the number is the one already there.
+    goTo_->installEventFilter(this);
+    connect(view_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        if (!selectingAll_)
+            allSelected_ = false;
+    });
 
     auto* buttons = new QDialogButtonBox(this);
     copy_ = buttons->addButton(QStringLiteral("&Kopírovat"), QDialogButtonBox::ActionRole);
@@ -140,29 +162,50 @@ BalanceTableDialog::BalanceTableDialog(QWidget* owner)
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(description_);
+    layout->addWidget(staleNote_);
     auto* goToRow = new QHBoxLayout;
+    goToRow->addWidget(tableLabel_);
+    goToRow->addStretch(1);
     goToRow->addWidget(goToLabel_);
     goToRow->addWidget(goTo_);
-    goToRow->addStretch(1);
     layout->addLayout(goToRow);
     layout->addWidget(view_, 1);
     layout->addWidget(buttons);
-    resize(560, 420);
+    resize(920, 480);
 }
 
-void BalanceTableDialog::SetTable(std::shared_ptr<BalanceTable> table)
+bool BalanceTableDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == goTo_ && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            goTo_->interpretText();
+            ShowRow(std::int64_t{goTo_->value()} - 1);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void BalanceTableDialog::SetTable(std::shared_ptr<BalanceTable> table, bool stale)
 {
     model_->SetTable(std::move(table));
+    allSelected_ = false;
+    view_->clearSelection();
     Describe();
+    SetStale(stale);
     // Only a table longer than a screenful or two needs a way to jump.
     const std::int64_t total = model_->TotalRows();
     goTo_->setRange(1, static_cast<int>(std::max<std::int64_t>(1, total)));
     goToLabel_->setVisible(total > 1000);
     goTo_->setVisible(total > 1000);
-    // Current but not selected: the copy takes the whole table until the
-    // user selects rows.
-    if (total > 0)
-        view_->selectionModel()->setCurrentIndex(model_->index(0, 0), QItemSelectionModel::NoUpdate);
+}
+
+void BalanceTableDialog::SetStale(bool stale)
+{
+    staleNote_->setVisible(stale);
+    // A reader hears it with the table, as it hears the result box's note.
+    view_->setAccessibleDescription(stale ? staleNote_->text() : QString());
 }
 
 std::int64_t BalanceTableDialog::CurrentRow() const
@@ -183,6 +226,16 @@ void BalanceTableDialog::ShowRow(std::int64_t row)
     view_->scrollTo(index);
 }
 
+void BalanceTableDialog::SelectAll()
+{
+    if (model_->TotalRows() == 0)
+        return;
+    selectingAll_ = true;
+    view_->selectAll();
+    selectingAll_ = false;
+    allSelected_ = true;
+}
+
 void BalanceTableDialog::Describe()
 {
     const std::shared_ptr<BalanceTable>& table = model_->Table();
@@ -190,50 +243,109 @@ void BalanceTableDialog::Describe()
         description_->setText({});
         return;
     }
-    const QString period = table->RowsAreYears() ? QStringLiteral("roce") : QStringLiteral("měsíci");
-    description_->setText(QStringLiteral("&Zůstatek na začátku a po každém %1 (krok je %2), řádků: %3.")
-                              .arg(period,
-                                   table->GetMode() == BalanceTable::Mode::OnceYearlyCrediting
-                                           || table->GetMode() == BalanceTable::Mode::DepositYearlyCrediting
-                                           || table->GetMode() == BalanceTable::Mode::TwelveDepositsYearlyCrediting
-                                       ? QStringLiteral("rok")
-                                       : QStringLiteral("měsíc"),
-                                   Thousands(table->RowCount())));
+    description_->setText(ToQString(table->InputsText()) + u' ' + ToQString(table->TimingText())
+                          + QStringLiteral(" Řádků: %1.").arg(Thousands(table->RowCount())));
+}
+
+BalanceTableDialog::Worked
+BalanceTableDialog::ForEachPiece(BalanceTable& table, const Ranges& ranges, const QString& what,
+                                 const std::function<bool(const std::vector<BalanceTable::RowText>&)>& take)
+{
+    std::int64_t total = 0;
+    for (const auto& range : ranges)
+        total += range.second - range.first;
+    QElapsedTimer clock;
+    clock.start();
+    QElapsedTimer sinceServed;
+    sinceServed.start();
+    std::unique_ptr<QProgressDialog> progress;
+    std::int64_t done = 0;
+    for (const auto& range : ranges) {
+        for (std::int64_t first = range.first; first < range.second; first += RowsPerPiece) {
+            if (!take(table.Texts(first, std::min(RowsPerPiece, range.second - first))))
+                return Worked::Failed;
+            done += std::min(RowsPerPiece, range.second - first);
+            if (!progress && clock.elapsed() >= ProgressAfterMs && done < total) {
+                progress = std::make_unique<QProgressDialog>(this);
+                auto* bar = new QProgressBar(progress.get());
+                // Czech sets the per cent sign off by a space that never
+                // breaks the line, as the calculation's progress does.
+                bar->setFormat(QStringLiteral("%p\u00A0%"));
+                progress->setBar(bar);
+                progress->setLabelText(what);
+                progress->setCancelButtonText(QStringLiteral("&Přerušit"));
+                progress->setRange(0, 1000);
+                progress->setWindowTitle(windowTitle());
+                progress->setWindowModality(Qt::WindowModal);
+                progress->setMinimumDuration(0);
+                progress->setAutoClose(false);
+                progress->setAutoReset(false);
+                progress->setValue(0);
+                progress->show();
+            }
+            if (sinceServed.elapsed() >= ServeEveryMs) {
+                sinceServed.restart();
+                if (progress)
+                    progress->setValue(static_cast<int>(done * 1000 / std::max<std::int64_t>(1, total)));
+                // Before the progress shows, only what keeps the window
+                // drawn: a click would otherwise reach the dialog's buttons
+                // in the middle of the work.
+                QCoreApplication::processEvents(progress ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
+                if (progress && progress->wasCanceled())
+                    return Worked::Stopped;
+            }
+        }
+    }
+    return Worked::All;
 }
 
 void BalanceTableDialog::Copy()
 {
-    const std::shared_ptr<BalanceTable>& table = model_->Table();
-    if (!table || table->IsEmpty())
+    const std::shared_ptr<BalanceTable>& shown = model_->Table();
+    if (!shown || shown->IsEmpty() || busy_)
         return;
-    auto ranges = SelectedRanges(view_);
+    Ranges ranges = allSelected_ ? Ranges{} : SelectedRanges(view_);
     const bool all = ranges.empty();
     if (all)
-        ranges.emplace_back(0, table->RowCount());
+        ranges.emplace_back(0, shown->RowCount());
     std::int64_t count = 0;
     for (const auto& range : ranges)
         count += range.second - range.first;
     if (count > MostCopiedRows) {
+        const QString limit =
+            QStringLiteral("Do schránky lze zkopírovat nejvýše %1 řádků, ").arg(Thousands(MostCopiedRows));
         QMessageBox box(QMessageBox::Information, windowTitle(),
-                        QStringLiteral("Do schránky lze zkopírovat nejvýše %1 řádků, vybráno je %2. Vyberte méně "
-                                       "řádků, nebo tabulku uložte jako CSV.")
-                            .arg(Thousands(MostCopiedRows), Thousands(count)),
+                        limit
+                            + (all ? QStringLiteral("tabulka jich má %1. Vyberte méně řádků, nebo tabulku uložte "
+                                                    "jako CSV.")
+                                   : QStringLiteral("vybráno je %1. Vyberte méně řádků, nebo tabulku uložte jako "
+                                                    "CSV."))
+                                  .arg(Thousands(count)),
                         QMessageBox::Ok, this);
         box.exec();
         return;
     }
+    // A table of its own: a calculation completing meanwhile cannot change
+    // what is being copied.
+    BalanceTable table = *shown;
+    busy_ = true;
     std::u16string text;
     if (all)
         text += TabSeparatedLine(BalanceTable::Header());
-    for (const auto& range : ranges)
-        for (std::int64_t row = range.first; row < range.second; ++row)
-            text += TabSeparatedLine(model_->RowText(row));
-    QGuiApplication::clipboard()->setText(ToQString(text));
+    const Worked worked = ForEachPiece(table, ranges, QStringLiteral("Kopíruje se tabulka zůstatků…"),
+                                       [&text](const std::vector<BalanceTable::RowText>& rows) {
+                                           for (const BalanceTable::RowText& row : rows)
+                                               text += TabSeparatedLine(row);
+                                           return true;
+                                       });
+    busy_ = false;
+    if (worked == Worked::All)
+        QGuiApplication::clipboard()->setText(ToQString(text));
 }
 
 void BalanceTableDialog::SaveAsCsv()
 {
-    if (!model_->Table() || model_->Table()->IsEmpty())
+    if (!model_->Table() || model_->Table()->IsEmpty() || busy_)
         return;
     const QString path =
         ChooseFileToSave(this, QStringLiteral("Uložit tabulku zůstatků"), QStringLiteral("zustatky.csv"),
@@ -247,12 +359,11 @@ SaveOutcome BalanceTableDialog::SaveCsv(const QString& path)
     // The rows come from a table of their own, so that a calculation that
     // completes meanwhile cannot change what is being written.
     const std::shared_ptr<BalanceTable> shown = model_->Table();
-    if (!shown || shown->IsEmpty())
+    if (!shown || shown->IsEmpty() || busy_)
         return SaveOutcome::Stopped;
     BalanceTable table = *shown;
     const std::int64_t rows = table.RowCount();
-    const bool large = rows > AskBeforeSavingRows;
-    if (large) {
+    if (rows > AskBeforeSavingRows) {
         QMessageBox ask(QMessageBox::Question, windowTitle(),
                         QStringLiteral("Tabulka má %1 řádků. Uložení může trvat dlouho a soubor bude velký. "
                                        "Uložit celou tabulku?")
@@ -265,31 +376,25 @@ SaveOutcome BalanceTableDialog::SaveCsv(const QString& path)
             return SaveOutcome::Stopped;
     }
     const char16_t separator = CsvFieldSeparator(table.Settings());
-    return SaveAtomically(this, path, [&](QIODevice& file) {
-        std::unique_ptr<QProgressDialog> progress;
-        if (large) {
-            progress = std::make_unique<QProgressDialog>(QStringLiteral("Ukládá se tabulka zůstatků…"),
-                                                         QStringLiteral("&Přerušit"), 0, 1000, this);
-            progress->setWindowTitle(windowTitle());
-            progress->setWindowModality(Qt::WindowModal);
-            progress->setMinimumDuration(0);
-            progress->setValue(0);
-        }
-        if (!WriteAll(file, ToQString(CsvLine(BalanceTable::Header(), separator)).toUtf8()))
+    busy_ = true;
+    const SaveOutcome outcome = SaveAtomically(this, path, [&](QIODevice& file) {
+        // The byte order mark tells a spreadsheet on Windows that the file
+        // is UTF-8; without it the Czech headers are read in the ANSI code
+        // page.
+        if (!WriteAll(file,
+                      QByteArrayLiteral("\xEF\xBB\xBF")
+                          + ToQString(CsvLine(BalanceTable::Header(), separator)).toUtf8()))
             return Written::Failed;
         std::u16string chunk;
-        for (std::int64_t first = 0; first < rows; first += RowsPerProgress) {
-            chunk.clear();
-            for (const BalanceTable::Row& row : table.Rows(first, RowsPerProgress))
-                chunk += CsvLine(table.Text(row), separator);
-            if (!WriteAll(file, ToQString(chunk).toUtf8()))
-                return Written::Failed;
-            if (progress) {
-                progress->setValue(static_cast<int>(first * 1000 / rows));
-                if (progress->wasCanceled())
-                    return Written::Stopped;
-            }
-        }
-        return Written::All;
+        const Worked worked = ForEachPiece(table, {{0, rows}}, QStringLiteral("Ukládá se tabulka zůstatků…"),
+                                           [&](const std::vector<BalanceTable::RowText>& texts) {
+                                               chunk.clear();
+                                               for (const BalanceTable::RowText& row : texts)
+                                                   chunk += CsvLine(row, separator);
+                                               return WriteAll(file, ToQString(chunk).toUtf8());
+                                           });
+        return worked == Worked::All ? Written::All : worked == Worked::Stopped ? Written::Stopped : Written::Failed;
     });
+    busy_ = false;
+    return outcome;
 }

@@ -52,8 +52,7 @@ const BalanceTable::RowText& BalanceTableModel::RowText(std::int64_t row) const
             ages_.pop_front();
         }
         Page fresh;
-        for (const BalanceTable::Row& r : table_->Rows(page * PageRows, PageRows))
-            fresh.rows.push_back(table_->Text(r));
+        fresh.rows = table_->Texts(page * PageRows, PageRows);
         fresh.age = ages_.insert(ages_.end(), page);
         found = pages_.emplace(page, std::move(fresh)).first;
     }
