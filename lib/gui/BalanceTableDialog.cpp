@@ -18,6 +18,7 @@
 #include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -196,7 +197,12 @@ void BalanceTableDialog::SetTable(std::shared_ptr<BalanceTable> table, bool stal
     SetStale(stale);
     // Only a table longer than a screenful or two needs a way to jump.
     const std::int64_t total = model_->TotalRows();
-    goTo_->setRange(1, static_cast<int>(std::max<std::int64_t>(1, total)));
+    {
+        // A value clamped to the new range is no request to go there: the
+        // row would be selected, and the copy take it alone.
+        const QSignalBlocker quiet(goTo_);
+        goTo_->setRange(1, static_cast<int>(std::max<std::int64_t>(1, total)));
+    }
     goToLabel_->setVisible(total > 1000);
     goTo_->setVisible(total > 1000);
 }

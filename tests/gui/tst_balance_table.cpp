@@ -3,7 +3,9 @@
 #include "TestMain.h"
 #include "WindowFixture.h"
 
+#include "CalculationProgress.h"
 #include "ChartMenu.h"
+#include "ProgressWindow.h"
 #include "Unit1.h"
 #include "gui/BalanceTableDialog.h"
 #include "gui/BalanceTableModel.h"
@@ -17,12 +19,19 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLabel>
 #include <QLocale>
 #include <QMenu>
 #include <QMessageBox>
+#include <QProcess>
+#include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSpinBox>
+#include <QStandardPaths>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QWindow>
@@ -57,6 +66,17 @@ private slots:
     void failedSaveLeavesNothingHalfWritten_data();
     void failedSaveLeavesNothingHalfWritten();
     void longSaveAsksFirstAndCanBeStopped();
+    void copyTakesTheWholeTableUnlessRowsAreChosen_data();
+    void copyTakesTheWholeTableUnlessRowsAreChosen();
+    void copyOverTheLimitSaysHowManyRows();
+    void longCopyOrSaveShowsProgress_data();
+    void longCopyOrSaveShowsProgress();
+    void csvReadsTheSameInPython_data();
+    void csvReadsTheSameInPython();
+    void goToRowGoesThereEveryTime();
+    void accessKeysAreUnique();
+    void rowsOfAnUnfinishedPressAreMarked_data();
+    void rowsOfAnUnfinishedPressAreMarked();
 };
 
 namespace {
@@ -119,6 +139,33 @@ void AnnounceLocale(const QByteArray& locale)
 #endif
     QEvent change(QEvent::LocaleChange);
     QCoreApplication::sendEvent(Application, &change);
+}
+
+QString ClickButton(BalanceTableDialog* dialog, const QString& text)
+{
+    for (QPushButton* button : dialog->findChildren<QPushButton*>())
+        if (button->text() == text) {
+            button->click();
+            return text;
+        }
+    return QStringLiteral("(no button %1)").arg(text);
+}
+
+// The whole table as the copy gives it: the header, then every row.
+QString WholeTable(BalanceTableDialog* dialog)
+{
+    QStringList lines;
+    QStringList header;
+    for (int column = 0; column < dialog->Model()->columnCount(); ++column)
+        header << dialog->Model()->headerData(column, Qt::Horizontal).toString();
+    lines << header.join('\t');
+    for (qint64 row = 0; row < dialog->Model()->TotalRows(); ++row) {
+        QStringList cells;
+        for (const std::u16string& cell : dialog->Model()->RowText(row))
+            cells << QString::fromStdU16String(cell);
+        lines << cells.join('\t');
+    }
+    return lines.join('\n') + '\n';
 }
 
 QStringList FilesIn(const QString& folder)
@@ -190,21 +237,30 @@ void TestBalanceTable::lastRowIsTheResult_data()
     QTest::addColumn<QStringList>("firstRows");
     // Row 0, then row 1; "*" where only the arithmetic itself can tell the digits.
     QTest::newRow("once, yearly") << "10" << "10" << "10" << Once << true << true << 11
-                                  << QStringList{"0", "10", "0", "10", "1", "10", "1", "11"};
+                                  << QStringList{"Začátek", "10", "0", "10", "0", "10",
+                                                 "1 rok",   "0",  "1", "10", "1", "11"};
     QTest::newRow("once, monthly") << "10" << "10" << "10" << Once << false << true << 11
-                                   << QStringList{"0", "10", "0", "10", "12", "10", "*", "*"};
+                                   << QStringList{"Začátek", "10", "0", "10", "0", "10",
+                                                  "1 rok",   "0",  "*", "10", "*", "*"};
     QTest::newRow("yearly, yearly") << "10" << "10" << "10" << Yearly << true << true << 11
-                                    << QStringList{"0", "0", "0", "0", "1", "10", "1", "11"};
+                                    << QStringList{"Začátek", "0",  "0", "0",  "0", "0",
+                                                   "1 rok",   "10", "1", "10", "1", "11"};
     QTest::newRow("yearly, monthly") << "10" << "10" << "10" << Yearly << false << true << 11
-                                     << QStringList{"0", "0", "0", "0", "12", "120", "*", "*"};
+                                     << QStringList{"Začátek", "0",   "0", "0",   "0", "0",
+                                                    "1 rok",   "120", "*", "120", "*", "*"};
     QTest::newRow("monthly, yearly") << "10" << "10" << "10" << Monthly << true << true << 11
-                                     << QStringList{"0", "0", "0", "0", "1", "120", "12", "132"};
+                                     << QStringList{"Začátek", "0",   "0",  "0",   "0",  "0",
+                                                    "1 rok",   "120", "12", "120", "12", "132"};
     QTest::newRow("monthly, monthly") << "10" << "10" << "10" << Monthly << false << true << 11
-                                      << QStringList{"0", "0", "0", "0", "12", "120", "*", "*"};
-    QTest::newRow("7 months") << "1000" << "5" << "7" << Monthly << false << false << 8
-                              << QStringList{"0", "0", "0", "0", "1", "1000", "*", "1004.16666666667"};
+                                      << QStringList{"Začátek", "0",   "0", "0",   "0", "0",
+                                                     "1 rok",   "120", "*", "120", "*", "*"};
+    QTest::newRow("7 months")
+        << "1000" << "5" << "7" << Monthly << false << false << 8
+        << QStringList{
+               "Začátek",         "0", "0", "0", "0", "0", "1 měsíc", "1000", "4.16666666667", "1000", "4.16666666667",
+               "1004.16666666667"};
     QTest::newRow("11 months, yearly crediting")
-        << "10" << "10" << "11" << Once << true << false << 1 << QStringList{"0", "10", "0", "10"};
+        << "10" << "10" << "11" << Once << true << false << 1 << QStringList{"Začátek", "10", "0", "10", "0", "10"};
     // A run of 2^31 - 1 steps: hugeTableOpensAndScrollsWithoutHoldingItsRows.
 }
 
@@ -219,10 +275,10 @@ void TestBalanceTable::lastRowIsTheResult()
     BalanceTableDialog* dialog = OpenTable();
     QVERIFY(dialog);
     QCOMPARE(dialog->Model()->TotalRows(), qint64(rows));
-    QCOMPARE(Cell(dialog, rows - 1, 3), Form1->Edit7->text());
+    QCOMPARE(Cell(dialog, rows - 1, 5), Form1->Edit7->text());
     QStringList first;
     for (int cell = 0; cell < firstRows.size(); ++cell)
-        first << (firstRows[cell] == "*" ? "*" : Cell(dialog, cell / 4, cell % 4));
+        first << (firstRows[cell] == "*" ? "*" : Cell(dialog, cell / 6, cell % 6));
     QCOMPARE(first, firstRows);
 }
 
@@ -255,9 +311,10 @@ void TestBalanceTable::hugeTableOpensAndScrollsWithoutHoldingItsRows()
     timed([&] { QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier); });
     QCOMPARE(dialog->Model()->TotalRows(), qint64(178956972));
     QCOMPARE(dialog->CurrentRow(), qint64(178956971));
-    QCOMPARE(view->currentIndex().siblingAtColumn(3).data().toString(), Form1->Edit7->text());
-    QCOMPARE(view->currentIndex().siblingAtColumn(0).data().toString(), QString("2147483647"));
-    QCOMPARE(view->currentIndex().siblingAtColumn(1).data().toString(), QString("214748364700"));
+    QCOMPARE(view->currentIndex().siblingAtColumn(5).data().toString(), Form1->Edit7->text());
+    QCOMPARE(view->currentIndex().siblingAtColumn(0).data().toString(), QString("178956970 let 7 měsíců"));
+    QCOMPARE(view->currentIndex().siblingAtColumn(3).data().toString(), QString("214748364700"));
+    QCOMPARE(view->currentIndex().siblingAtColumn(1).data().toString(), QString("700"));
     for (int i = 0; i < 20; ++i)
         timed([&] { QTest::keyClick(view, Qt::Key_PageUp); });
     QVERIFY(dialog->CurrentRow() < 178956971 - 20);
@@ -271,7 +328,8 @@ void TestBalanceTable::hugeTableOpensAndScrollsWithoutHoldingItsRows()
     QCOMPARE(view->currentIndex().row(), int(edge));
     timed([&] { QTest::keyClick(view, Qt::Key_Down); });
     QCOMPARE(dialog->CurrentRow(), edge + 1);
-    QCOMPARE(view->currentIndex().siblingAtColumn(0).data().toString(), QString::number((edge + 1) * 12));
+    QCOMPARE(view->currentIndex().siblingAtColumn(0).data().toString(),
+             QString::number(edge + 1) + QStringLiteral(" let"));
     const long grown = StatusKilobytes("VmRSS:") - residentBefore;
     qInfo("processor time: opening %lld ms, slowest move %lld ms; resident memory grown by %ld kB", opening, slowest,
           grown);
@@ -315,7 +373,7 @@ void TestBalanceTable::menuItemsWaitForACalculation()
     QCOMPARE(PressCalculate(), QString("Invalid floating point operation."));
     BalanceTableDialog* dialog = OpenTable();
     QVERIFY(dialog);
-    QCOMPARE(Cell(dialog, 10, 3), QString("25.937424601"));
+    QCOMPARE(Cell(dialog, 10, 5), QString("25.937424601"));
 }
 
 void TestBalanceTable::menuAndDialogByKeys()
@@ -348,7 +406,7 @@ void TestBalanceTable::menuAndDialogByKeys()
     QCOMPARE(dialog->windowTitle(), QString("Tabulka zůstatků"));
     QCOMPARE(dialog->windowHandle()->transientParent(), Form1->windowHandle());
     QTRY_COMPARE(QApplication::focusWidget(), dialog->View());
-    QCOMPARE(dialog->View()->model()->headerData(2, Qt::Horizontal).toString(), QString("Úroky celkem"));
+    QCOMPARE(dialog->View()->model()->headerData(4, Qt::Horizontal).toString(), QString("Úroky celkem"));
 
     // Down twice, Shift+Down: rows 2 and 3 selected; Ctrl+C copies them.
     QTableView* view = dialog->View();
@@ -356,7 +414,8 @@ void TestBalanceTable::menuAndDialogByKeys()
     QTest::keyClick(view, Qt::Key_Down);
     QTest::keyClick(view, Qt::Key_Down, Qt::ShiftModifier);
     QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
-    QCOMPARE(QGuiApplication::clipboard()->text(), QString("2\t20\t3.1\t23.1\n3\t30\t6.41\t36.41\n"));
+    QCOMPARE(QGuiApplication::clipboard()->text(),
+             QString("2 roky\t10\t2.1\t20\t3.1\t23.1\n3 roky\t10\t3.31\t30\t6.41\t36.41\n"));
 
     // Escape closes the dialog, the main window takes the keys again.
     QTest::keyClick(view, Qt::Key_Escape);
@@ -404,19 +463,25 @@ void TestBalanceTable::csvAndClipboardFollowTheLocale_data()
     QTest::addColumn<QByteArray>("csv");
     QTest::addColumn<QString>("copied");
     QTest::newRow("comma") << QByteArray("cs_CZ.UTF-8")
-                           << QByteArray("Krok;Vloženo celkem;Úroky celkem;Zůstatek\r\n"
-                                         "0;0;0;0\r\n"
-                                         "1;1000;50;1050\r\n"
-                                         "2;2000;152,5;2152,5\r\n")
-                           << "Krok\tVloženo celkem\tÚroky celkem\tZůstatek\n0\t0\t0\t0\n1\t1000\t50\t1050\n"
-                              "2\t2000\t152,5\t2152,5\n";
+                           << QByteArray("\xEF\xBB\xBF"
+                                         "Doba od začátku;Vloženo za období;Úroky za období;Vloženo celkem;"
+                                         "Úroky celkem;Zůstatek\r\n"
+                                         "Začátek;0;0;0;0;0\r\n"
+                                         "1 rok;1000;50;1000;50;1050\r\n"
+                                         "2 roky;1000;102,5;2000;152,5;2152,5\r\n")
+                           << "Doba od začátku\tVloženo za období\tÚroky za období\tVloženo celkem\tÚroky celkem\t"
+                              "Zůstatek\nZačátek\t0\t0\t0\t0\t0\n1 rok\t1000\t50\t1000\t50\t1050\n"
+                              "2 roky\t1000\t102,5\t2000\t152,5\t2152,5\n";
     QTest::newRow("point") << QByteArray("C.UTF-8")
-                           << QByteArray("Krok,Vloženo celkem,Úroky celkem,Zůstatek\r\n"
-                                         "0,0,0,0\r\n"
-                                         "1,1000,50,1050\r\n"
-                                         "2,2000,152.5,2152.5\r\n")
-                           << "Krok\tVloženo celkem\tÚroky celkem\tZůstatek\n0\t0\t0\t0\n1\t1000\t50\t1050\n"
-                              "2\t2000\t152.5\t2152.5\n";
+                           << QByteArray("\xEF\xBB\xBF"
+                                         "Doba od začátku,Vloženo za období,Úroky za období,Vloženo celkem,"
+                                         "Úroky celkem,Zůstatek\r\n"
+                                         "Začátek,0,0,0,0,0\r\n"
+                                         "1 rok,1000,50,1000,50,1050\r\n"
+                                         "2 roky,1000,102.5,2000,152.5,2152.5\r\n")
+                           << "Doba od začátku\tVloženo za období\tÚroky za období\tVloženo celkem\tÚroky celkem\t"
+                              "Zůstatek\nZačátek\t0\t0\t0\t0\t0\n1 rok\t1000\t50\t1000\t50\t1050\n"
+                              "2 roky\t1000\t102.5\t2000\t152.5\t2152.5\n";
 }
 
 void TestBalanceTable::csvAndClipboardFollowTheLocale()
@@ -436,7 +501,6 @@ void TestBalanceTable::csvAndClipboardFollowTheLocale()
     QVERIFY(dialog);
 
     // Nothing selected: the button copies the whole table with its header.
-    dialog->View()->clearSelection();
     for (QPushButton* button : dialog->findChildren<QPushButton*>())
         if (button->text() == "&Kopírovat")
             button->click();
@@ -557,6 +621,329 @@ void TestBalanceTable::longSaveAsksFirstAndCanBeStopped()
     QCOMPARE(dialog->SaveCsv(path), SaveOutcome::Stopped);
     QVERIFY(stoppedWhileWriting);
     QCOMPARE(FilesIn(folder.path()), QStringList());
+}
+
+void TestBalanceTable::copyTakesTheWholeTableUnlessRowsAreChosen_data()
+{
+    QTest::addColumn<QString>("when");
+    QTest::newRow("first opening") << "first opening";
+    QTest::newRow("after a new calculation, a row chosen before") << "new calculation";
+    QTest::newRow("Ctrl+A on more rows than the view holds") << "select all";
+}
+
+void TestBalanceTable::copyTakesTheWholeTableUnlessRowsAreChosen()
+{
+    QFETCH(QString, when);
+    WindowFixture window;
+    QVERIFY(QTest::qWaitForWindowActive(Form1));
+    if (when == "select all")
+        // 150 001 rows: the start and 150 000 years of months.
+        SetInputs("1", "0", "1800000", Monthly, false, false);
+    else
+        SetInputs("10", "10", "10", Yearly, true, true);
+    QCOMPARE(PressCalculate(), QString());
+    BalanceTableDialog* dialog = OpenTable();
+    QVERIFY(dialog);
+    QTableView* view = dialog->View();
+    QVERIFY(QTest::qWaitForWindowActive(dialog));
+    QTRY_COMPARE(QApplication::focusWidget(), view);
+    if (when == "new calculation") {
+        // A row chosen in the earlier rows, then another calculation.
+        QTest::keyClick(view, Qt::Key_Down);
+        QTest::keyClick(view, Qt::Key_Down);
+        QCOMPARE(view->selectionModel()->selectedRows().size(), 1);
+        SetInputs("1000", "5", "24", Monthly, false, false);
+        QCOMPARE(PressCalculate(), QString());
+        QCOMPARE(dialog->Model()->TotalRows(), qint64(3));
+        QVERIFY(dialog->StaleNote()->isHidden());
+    }
+    if (when == "select all") {
+        QVERIFY(dialog->Model()->TotalRows() > BalanceTableModel::WindowRows);
+        QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
+    }
+    QGuiApplication::clipboard()->setText("before");
+    QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+    const QString copied = QGuiApplication::clipboard()->text();
+    QVERIFY(copied.startsWith("Doba od začátku\tVloženo za období\tÚroky za období\tVloženo celkem\tÚroky celkem\t"
+                              "Zůstatek\nZačátek\t"));
+    QVERIFY(copied.endsWith('\t' + Form1->Edit7->text() + '\n'));
+    QCOMPARE(copied.count('\n'), dialog->Model()->TotalRows() + 1);
+    if (when != "select all")
+        QCOMPARE(copied, WholeTable(dialog));
+    // Rows the user picks are copied alone, without the header.
+    QTest::keyClick(view, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(view, Qt::Key_Down, Qt::ShiftModifier);
+    QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text().count('\n'), 2);
+    QVERIFY(QGuiApplication::clipboard()->text().startsWith("Začátek\t0\t"));
+}
+
+void TestBalanceTable::copyOverTheLimitSaysHowManyRows()
+{
+    WindowFixture window;
+    // 1 000 002 rows: the start and 1 000 001 years of months.
+    SetInputs("10", "1E-6", "12000012", Once, false, false);
+    QCOMPARE(PressCalculate(), QString());
+    BalanceTableDialog* dialog = OpenTable();
+    QVERIFY(dialog);
+    QGuiApplication::clipboard()->setText("before");
+    QString told;
+    const auto copy = [&](const std::function<void()>& press) {
+        told.clear();
+        WhenShown<QMessageBox>([&told](QMessageBox* box) {
+            told = box->text();
+            box->button(QMessageBox::Ok)->click();
+        });
+        press();
+    };
+    const QString limit = "Do schránky lze zkopírovat nejvýše " + QLocale(QLocale::Czech).toString(1000000) + " řádků";
+    const QString rows = QLocale(QLocale::Czech).toString(1000002);
+    copy([&] { ClickButton(dialog, "&Kopírovat"); });
+    QVERIFY2(told.startsWith(limit + ", tabulka jich má " + rows + '.'), qPrintable(told));
+    copy([&] {
+        QTest::keyClick(dialog->View(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(dialog->View(), Qt::Key_C, Qt::ControlModifier);
+    });
+    QVERIFY2(told.startsWith(limit + ", tabulka jich má " + rows + '.'), qPrintable(told));
+    QCOMPARE(QGuiApplication::clipboard()->text(), QString("before"));
+}
+
+void TestBalanceTable::longCopyOrSaveShowsProgress_data()
+{
+    QTest::addColumn<bool>("save");
+    QTest::newRow("copy") << false;
+    QTest::newRow("save") << true;
+}
+
+void TestBalanceTable::longCopyOrSaveShowsProgress()
+{
+    QFETCH(bool, save);
+    WindowFixture window;
+    // Exactly as many rows as may be copied: no question, yet long work.
+    SetInputs("10", "1E-6", "11999988", Once, false, false);
+    QCOMPARE(PressCalculate(), QString());
+    BalanceTableDialog* dialog = OpenTable();
+    QVERIFY(dialog);
+    QCOMPARE(dialog->Model()->TotalRows(), BalanceTableDialog::MostCopiedRows);
+    QTemporaryDir folder;
+    const QString path = folder.filePath("zustatky.csv");
+    const auto work = [&] {
+        if (save)
+            return dialog->SaveCsv(path) == SaveOutcome::Saved;
+        QTest::keyClick(dialog->View(), Qt::Key_C, Qt::ControlModifier);
+        return QGuiApplication::clipboard()->text() != "before";
+    };
+
+    // Stopped by its button once it shows how far it is.
+    QString label;
+    QString shownValue;
+    QString stopText;
+    WhenShown<QProgressDialog>([&](QProgressDialog* progress) {
+        // Served again while the work goes on: the bar moves past 0.
+        auto* poll = new QTimer(progress);
+        QObject::connect(poll, &QTimer::timeout, progress, [&, progress, poll] {
+            auto* bar = progress->findChild<QProgressBar*>();
+            if (!bar || bar->value() < 1)
+                return;
+            poll->stop();
+            label = progress->labelText();
+            shownValue = bar->text();
+            for (QPushButton* button : progress->findChildren<QPushButton*>())
+                stopText = button->text();
+            progress->cancel();
+        });
+        poll->start(10);
+    });
+    QGuiApplication::clipboard()->setText("before");
+    QVERIFY(!work());
+    QCOMPARE(label, save ? QString("Ukládá se tabulka zůstatků…") : QString("Kopíruje se tabulka zůstatků…"));
+    QCOMPARE(stopText, QString("&Přerušit"));
+    QVERIFY2(QRegularExpression("^[1-9][0-9]?\u00A0%$").match(shownValue).hasMatch(), qPrintable(shownValue));
+    QCOMPARE(QGuiApplication::clipboard()->text(), QString("before"));
+    QCOMPARE(FilesIn(folder.path()), QStringList());
+
+    // Left to end, it has every row.
+    QVERIFY(work());
+    QByteArray text;
+    if (save) {
+        QFile saved(path);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        text = saved.readAll();
+    } else {
+        text = QGuiApplication::clipboard()->text().toUtf8();
+    }
+    QCOMPARE(text.count('\n'), qsizetype(BalanceTableDialog::MostCopiedRows + 1));
+    QVERIFY(text.endsWith((save ? ',' : '\t') + Form1->Edit7->text().toUtf8() + (save ? "\r\n" : "\n")));
+}
+
+void TestBalanceTable::csvReadsTheSameInPython_data()
+{
+    QTest::addColumn<QByteArray>("locale");
+    QTest::newRow("comma") << QByteArray("cs_CZ.UTF-8");
+    QTest::newRow("point") << QByteArray("C.UTF-8");
+}
+
+void TestBalanceTable::csvReadsTheSameInPython()
+{
+    QFETCH(QByteArray, locale);
+    const QString python = QStandardPaths::findExecutable("python3");
+    QVERIFY2(!python.isEmpty(), "python3 is among the test dependencies");
+    const QByteArray previousLocale = qgetenv("LC_ALL");
+    WindowFixture window;
+    AnnounceLocale(locale);
+    SetInputs("1234,56", "3,7", "25", Monthly, true, true);
+    if (locale == "C.UTF-8")
+        SetInputs("1234.56", "3.7", "25", Monthly, true, true);
+    QCOMPARE(PressCalculate(), QString());
+    AnnounceLocale(previousLocale);
+    BalanceTableDialog* dialog = OpenTable();
+    QVERIFY(dialog);
+    QTemporaryDir folder;
+    const QString path = folder.filePath("zustatky.csv");
+    QCOMPARE(dialog->SaveCsv(path), SaveOutcome::Saved);
+
+    // As a script reads a file of unknown origin: the byte order mark taken
+    // for UTF-8 and the separator guessed; every number parsed as one.
+    const QString script = QStringLiteral(R"(
+import csv, json, sys
+with open(sys.argv[1], encoding="utf-8-sig", newline="") as f:
+    sample = f.read()
+dialect = csv.Sniffer().sniff(sample, delimiters=";,")
+rows = list(csv.reader(sample.splitlines(), dialect))
+for row in rows[1:]:
+    for cell in row[1:]:
+        float(cell.replace(",", "."))
+json.dump(rows, sys.stdout, ensure_ascii=False)
+)");
+    QProcess process;
+    process.start(python, {"-c", script, path});
+    QVERIFY(process.waitForFinished(60000));
+    QVERIFY2(process.exitCode() == 0, process.readAllStandardError().constData());
+    const QJsonArray read = QJsonDocument::fromJson(process.readAllStandardOutput()).array();
+    QCOMPARE(read.size(), dialog->Model()->TotalRows() + 1);
+    QStringList header;
+    for (const QJsonValue cell : read.at(0).toArray())
+        header << cell.toString();
+    QCOMPARE(header,
+             (QStringList{"Doba od začátku", "Vloženo za období", "Úroky za období", "Vloženo celkem", "Úroky celkem",
+                          "Zůstatek"}));
+    for (qint64 row = 0; row < dialog->Model()->TotalRows(); ++row) {
+        QStringList shown;
+        for (const std::u16string& cell : dialog->Model()->RowText(row))
+            shown << QString::fromStdU16String(cell);
+        QStringList fromPython;
+        for (const QJsonValue cell : read.at(row + 1).toArray())
+            fromPython << cell.toString();
+        QCOMPARE(fromPython, shown);
+    }
+    QCOMPARE(read.last().toArray().last().toString(), Form1->Edit7->text());
+}
+
+void TestBalanceTable::goToRowGoesThereEveryTime()
+{
+    WindowFixture window;
+    // 1001 rows, enough for the way to jump.
+    SetInputs("1000", "1", "12000", Monthly, false, false);
+    QCOMPARE(PressCalculate(), QString());
+    BalanceTableDialog* dialog = OpenTable();
+    QVERIFY(dialog);
+    auto* goTo = dialog->findChild<QSpinBox*>();
+    QVERIFY(goTo && goTo->isVisible());
+    for (int time = 0; time < 3; ++time) {
+        goTo->setFocus();
+        goTo->selectAll();
+        QTest::keyClicks(goTo, "500");
+        QTest::keyClick(goTo, Qt::Key_Return);
+        QCOMPARE(dialog->CurrentRow(), qint64(499));
+        QCOMPARE(dialog->View()->currentIndex().siblingAtColumn(0).data().toString(), QString("499 let"));
+        // Elsewhere before the same number again.
+        dialog->ShowRow(time * 100);
+    }
+}
+
+void TestBalanceTable::accessKeysAreUnique()
+{
+    WindowFixture window;
+    SetInputs("1000", "1", "12000", Monthly, false, false);
+    QCOMPARE(PressCalculate(), QString());
+    BalanceTableDialog* dialog = OpenTable();
+    QVERIFY(dialog);
+    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+    QStringList keys;
+    QStringList texts;
+    const auto take = [&](const QString& text) {
+        const QKeySequence key = QKeySequence::mnemonic(text);
+        if (!key.isEmpty()) {
+            keys << key.toString().toLower();
+            texts << text;
+        }
+    };
+    for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>())
+        if (button->isVisible())
+            take(button->text());
+    for (QLabel* label : dialog->findChildren<QLabel*>())
+        if (label->isVisible() && label->buddy())
+            take(label->text());
+    // The table, the jump, copy, save, close.
+    QCOMPARE(keys.size(), 5);
+    QStringList unique = keys;
+    unique.removeDuplicates();
+    QVERIFY2(unique.size() == keys.size(), qPrintable(texts.join(" | ")));
+}
+
+void TestBalanceTable::rowsOfAnUnfinishedPressAreMarked_data()
+{
+    QTest::addColumn<QString>("ending");
+    QTest::newRow("error in a step") << "step error";
+    QTest::newRow("invalid input") << "input error";
+    QTest::newRow("stopped") << "stop";
+}
+
+void TestBalanceTable::rowsOfAnUnfinishedPressAreMarked()
+{
+    QFETCH(QString, ending);
+    WindowFixture window;
+    SetInputs("10", "10", "10", Once, true, true);
+    QCOMPARE(PressCalculate(), QString());
+    BalanceTableDialog* dialog = OpenTable();
+    QVERIFY(dialog);
+    QVERIFY(dialog->StaleNote()->isHidden());
+    const QString described = dialog->Description()->text();
+    QVERIFY2(described.startsWith("Vklad 10 jednorázově, roční úrok 10\u00A0%, délka 10 let, úroky připisovány ročně. "
+                                  "Vklad se uloží jednou na začátku"),
+             qPrintable(described));
+
+    if (ending == "step error") {
+        SetInputs("1E24", "10", "1", Once, true, true);
+        QCOMPARE(PressCalculate(), QString("Invalid floating point operation."));
+    } else if (ending == "input error") {
+        SetInputs("abc", "10", "1", Once, true, true);
+        QCOMPARE(PressCalculate(), QString("'abc' is not a valid floating point value."));
+    } else {
+        SetInputs("20", "0", "3000000", Monthly, false, false);
+        WhenProgressWindowOpens(
+            [](ProgressWindow* progress) { QTest::keyClick(progress->StopButton(), Qt::Key_Space); });
+        CalculationProgress::OpenAfterMs = 0;
+        QCOMPARE(PressCalculate(), QString());
+        CalculationProgress::OpenAfterMs = 300;
+    }
+    QCOMPARE(Form1->Edit7->text(), QString("25.937424601"));
+    // Open beside the window, and opened again: the rows and the inputs
+    // they belong to as they were, marked as the previous result.
+    for (int opening = 0; opening < 2; ++opening) {
+        QVERIFY(dialog->StaleNote()->isVisible());
+        QVERIFY(dialog->StaleNote()->text().startsWith("Předchozí výsledek"));
+        QVERIFY(dialog->View()->accessibleDescription().startsWith("Předchozí výsledek"));
+        QCOMPARE(dialog->Description()->text(), described);
+        QCOMPARE(Cell(dialog, 10, 5), QString("25.937424601"));
+        dialog->close();
+        dialog = OpenTable();
+        QVERIFY(dialog);
+    }
+    SetInputs("10", "10", "10", Once, true, true);
+    QCOMPARE(PressCalculate(), QString());
+    QVERIFY(dialog->StaleNote()->isHidden());
+    QVERIFY(dialog->View()->accessibleDescription().isEmpty());
 }
 
 SPORENI_TEST_MAIN(TestBalanceTable)
