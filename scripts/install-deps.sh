@@ -22,12 +22,14 @@ packages=(
 )
 if $tests; then
   # A private X server, the fontconfig default face the window tests meet,
-  # the fuzz targets' and the layout check's clang, Google Benchmark.
+  # the fuzz targets' and the layout check's clang, Google Benchmark, and
+  # Python, whose csv module reads the saved table of balances.
   packages+=(
     xvfb fonts-dejavu-core
     clang libclang-rt-14-dev
     libbenchmark-dev
     clang-format-19
+    python3
   )
   # A real window manager and the tools that drive it (controls found by name
   # over the accessibility bus), and what builds and checks the Debian

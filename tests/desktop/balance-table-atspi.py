@@ -119,16 +119,17 @@ def main():
         (n for n in walk(dialog) if n.get_role() == Atspi.Role.TABLE), None))
     check(table_node.get_name() == "Tabulka zůstatků", f"the table is named {table_node.get_name()!r}")
     table = table_node
-    check(table.get_n_rows() == 11 and table.get_n_columns() == 4,
+    check(table.get_n_rows() == 11 and table.get_n_columns() == 6,
           f"{table.get_n_rows()} rows, {table.get_n_columns()} columns")
-    headers = [table.get_column_header(c).get_name() for c in range(4)]
-    check(headers == ["Krok", "Vloženo celkem", "Úroky celkem", "Zůstatek"], f"headers {headers}")
-    last = [table.get_accessible_at(10, c).get_name() for c in range(4)]
-    check(last == ["10", "10", "15.937424601", "25.937424601"], f"last row {last}")
+    headers = [table.get_column_header(c).get_name() for c in range(6)]
+    check(headers == ["Doba od začátku", "Vloženo za období", "Úroky za období", "Vloženo celkem",
+                      "Úroky celkem", "Zůstatek"], f"headers {headers}")
+    last = [table.get_accessible_at(10, c).get_name() for c in range(6)]
+    check(last == ["10 let", "0", "2.357947691", "10", "15.937424601", "25.937424601"], f"last row {last}")
     # The header of a cell's column, as a reader asks for it.
-    column = table.get_column_header(3).get_name()
+    column = table.get_column_header(5).get_name()
     check(column == "Zůstatek", f"the last cell's column header {column!r}")
-    print(f"heard over AT-SPI: {headers[3]} {last[3]}")
+    print(f"heard over AT-SPI: {headers[5]} {last[5]}")
 
     close = wait_for("Zavřít", lambda: next(
         (n for n in walk(dialog) if n.get_role() == Atspi.Role.PUSH_BUTTON and n.get_name() == "Zavřít"), None))

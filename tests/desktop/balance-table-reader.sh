@@ -14,14 +14,14 @@ echo "heard in the menu: $(since | tr '\n' '|')"
 set_mark
 key Return
 hear 10 '^Tabulka zůstatků dialog' "the dialog's title"
-hear 10 'table with 11 rows 4 columns' "the table"
+hear 10 'table with 11 rows 6 columns' "the table"
 sleep 2
 # Down to the first year, then right to the sum deposited: the cell with
 # its column header.
 set_mark
 key Down
 sleep 1
-key Right
+key Right Right Right
 hear 10 '^Vloženo celkem column header 10\.?$' "the cell with its column header"
 echo "heard in the table: $(since | tr '\n' '|')"
 set_mark
