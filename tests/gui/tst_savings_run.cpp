@@ -113,9 +113,9 @@ void TestSavingsRun::stepsReachTheChart()
     double balance = start;
     std::int32_t plotStep = 7;
     RecordingChart chart(QSize(width, 257), settings);
-    using Mode = BalanceTable::Mode;
-    BalanceTable table(kind == Kind::OnceYearly ? Mode::OnceYearlyCrediting : Mode::DepositYearlyCrediting,
-                       kind == Kind::OnceYearly ? start : 0, start, ratePercent, steps, settings);
+    BalanceTable table(
+        {kind == Kind::OnceYearly ? DepositPeriod::Once : DepositPeriod::Yearly, true, start, ratePercent, steps * 12},
+        settings);
     const SavingsRun run{balance, plotStep, chart, nullptr, settings, table};
     bool failed = false;
     try {
