@@ -205,6 +205,10 @@ void BalanceTableDialog::SetTable(std::shared_ptr<BalanceTable> table, bool stal
     }
     goToLabel_->setVisible(total > 1000);
     goTo_->setVisible(total > 1000);
+    // Current but not selected, for the keys to start from the top: the
+    // copy takes the whole table until the user selects rows.
+    if (total > 0)
+        view_->selectionModel()->setCurrentIndex(model_->index(0, 0), QItemSelectionModel::NoUpdate);
 }
 
 void BalanceTableDialog::SetStale(bool stale)

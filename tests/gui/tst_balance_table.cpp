@@ -639,6 +639,9 @@ void TestBalanceTable::copyTakesTheWholeTableUnlessRowsAreChosen()
     if (when == "select all")
         // 150 001 rows: the start and 150 000 years of months.
         SetInputs("1", "0", "1800000", Monthly, false, false);
+    else if (when == "new calculation")
+        // 1001 rows, enough for the way to jump.
+        SetInputs("1000", "1", "12000", Monthly, false, false);
     else
         SetInputs("10", "10", "10", Yearly, true, true);
     QCOMPARE(PressCalculate(), QString());
@@ -648,9 +651,12 @@ void TestBalanceTable::copyTakesTheWholeTableUnlessRowsAreChosen()
     QVERIFY(QTest::qWaitForWindowActive(dialog));
     QTRY_COMPARE(QApplication::focusWidget(), view);
     if (when == "new calculation") {
-        // A row chosen in the earlier rows, then another calculation.
-        QTest::keyClick(view, Qt::Key_Down);
-        QTest::keyClick(view, Qt::Key_Down);
+        // A row chosen far down the earlier rows, then another calculation
+        // with fewer rows than that.
+        auto* goTo = dialog->findChild<QSpinBox*>();
+        QVERIFY(goTo && goTo->isVisible());
+        goTo->setValue(500);
+        QCOMPARE(dialog->CurrentRow(), qint64(499));
         QCOMPARE(view->selectionModel()->selectedRows().size(), 1);
         SetInputs("1000", "5", "24", Monthly, false, false);
         QCOMPARE(PressCalculate(), QString());
