@@ -63,8 +63,10 @@ QVariant BalanceTableModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || !table_ || index.row() >= rowCount())
         return {};
+    // The time passed is read as words, the amounts as numbers.
     if (role == Qt::TextAlignmentRole)
-        return QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
+        return QVariant::fromValue(
+            Qt::Alignment((index.column() == 0 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter));
     if (role != Qt::DisplayRole && role != Qt::AccessibleTextRole)
         return {};
     return ToQString(RowText(offset_ + index.row())[static_cast<std::size_t>(index.column())]);
