@@ -23,7 +23,8 @@
 #endif
 
 // Calculations long enough to open the progress window: stopping them, what
-// they leave behind, and that serving events changes no result.
+// they leave behind, and that the window's serving events meanwhile changes
+// no result.
 class TestLongCalculation : public QObject {
     Q_OBJECT
 private slots:
@@ -77,7 +78,7 @@ void TestLongCalculation::stoppedRunLeavesNoResult()
     Form1->Button1->click();
     QVERIFY2(stoppedAtCpuMs >= 0, "the progress window opened");
     // Processor time, which a busy machine does not stretch as it does the
-    // wall clock; the run sees the stop at its next serving, some 30 ms on.
+    // wall clock; the run sees the stop after its stretch of steps.
     const qint64 afterStopCpuMs = ProcessCpuMs() - stoppedAtCpuMs;
     QVERIFY2(afterStopCpuMs < 250, qPrintable(QString("the run went on for %1 ms").arg(afterStopCpuMs)));
 
