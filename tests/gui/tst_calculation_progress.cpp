@@ -161,12 +161,13 @@ void TestCalculationProgress::inputBeforeTheWindowIsDeliveredAfterTheRun()
     QWindow* platformWindow = Form1->windowHandle();
     CalculationProgress::OpenAfterMs = 1000000;
     // Monthly deposits at no interest: the result counts the steps.
-    SetInputs("1", "0", "20000000", Monthly, false, false);
+    SetInputs("1", "0", "200000000", Monthly, false, false);
     const auto centreOf = [](QWidget* control) { return control->mapTo(Form1, control->rect().center()); };
     QString depositDuringRun;
     std::optional<Qt::CursorShape> pointer;
     bool given = false;
-    QTimer::singleShot(2 * CalculationProgress::ServeAfterMs, [&] {
+    // Given 50 ms after the press, once the window's thread serves events.
+    QTimer::singleShot(50, [&] {
         pointer = QGuiApplication::overrideCursor() ? std::optional(QGuiApplication::overrideCursor()->shape())
                                                     : std::nullopt;
         QTest::mouseClick(platformWindow, Qt::LeftButton, Qt::NoModifier, centreOf(Form1->Edit1));
@@ -181,10 +182,10 @@ void TestCalculationProgress::inputBeforeTheWindowIsDeliveredAfterTheRun()
     QVERIFY2(given, "the run served events");
     QCOMPARE(pointer, std::optional(Qt::BusyCursor));
     QCOMPARE(depositDuringRun, QString("1"));
-    QCOMPARE(Form1->Edit7->text(), QString("20000000"));
+    QCOMPARE(Form1->Edit7->text(), QString("200000000"));
     QVERIFY(!QGuiApplication::overrideCursor());
 
-    QTRY_COMPARE(Form1->Edit7->text(), QString("3540000000"));
+    QTRY_COMPARE_WITH_TIMEOUT(Form1->Edit7->text(), QString("35400000000"), 60000);
     QCOMPARE(Form1->Edit1->text(), QString("177"));
     QVERIFY(!OpenProgressWindow());
 }
