@@ -43,7 +43,7 @@
 // disassembly
 //   objdump -d --no-show-raw-insn -C build/sporeni | grep -A20 'StepsInsideScale.*>:$'
 // each of those loops is the bare loop's below but for how it counts, and
-// the thread's processor time is to stay within 5 per cent of it.
+// the processor time is to stay within 5 per cent of it.
 namespace {
 
 // The bare loops: each step's operations in extended precision and one store
@@ -194,9 +194,9 @@ void NearEdge(const FormatSettings& settings)
     RateValue = StrToFloat(u"-1E-12", settings);
 }
 
-// Both clocks: the wall clock is what a user waits, the thread's processor
-// time leaves out the time the thread was not running at all, which on a
-// loaded machine is most of the noise.
+// Both clocks: the wall clock is what a user waits, the process's processor
+// time (the window's thread and the run's) leaves out the time no thread was
+// running at all, which on a loaded machine is most of the noise.
 struct Timing {
     std::vector<double> wallMs;
     std::vector<double> cpuMs;
@@ -207,11 +207,11 @@ public:
     Stopwatch()
     {
         wall_.start();
-        cpuStartNs_ = ThreadCpuNs();
+        cpuStartNs_ = ProcessCpuNs();
     }
     void AddTo(Timing& timing) const
     {
-        timing.cpuMs.push_back(double(ThreadCpuNs() - cpuStartNs_) / 1e6);
+        timing.cpuMs.push_back(double(ProcessCpuNs() - cpuStartNs_) / 1e6);
         timing.wallMs.push_back(double(wall_.nsecsElapsed()) / 1e6);
     }
 
@@ -329,7 +329,7 @@ int main(int argc, char* argv[])
             std::printf("%-36s %12.1f %12.1f %7.3f\n", Modes[m].name, w, b, w / b);
         }
     };
-    table("thread processor time", [&](std::size_t m) { return std::pair(windowTimes[m].cpuMs, bareTimes[m].cpuMs); });
+    table("process processor time", [&](std::size_t m) { return std::pair(windowTimes[m].cpuMs, bareTimes[m].cpuMs); });
     table("wall clock", [&](std::size_t m) { return std::pair(windowTimes[m].wallMs, bareTimes[m].wallMs); });
     return 0;
 }

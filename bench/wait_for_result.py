@@ -82,13 +82,11 @@ class Screen:
 
 
 def cpu_ms(pid):
-    """Processor time of the process so far, all its threads, from the
-    scheduler's own account (nanoseconds)."""
-    total = 0
-    for task in os.listdir("/proc/%d/task" % pid):
-        with open("/proc/%d/task/%s/schedstat" % (pid, task)) as f:
-            total += int(f.read().split()[0])
-    return total / 1e6
+    """Processor time of the process so far, all its threads, those that
+    have ended included (the run's thread ends with each run)."""
+    with open("/proc/%d/stat" % pid) as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) * 1000 / os.sysconf("SC_CLK_TCK")
 
 
 def find(node, role, name, under=None):

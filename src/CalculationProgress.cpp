@@ -1,109 +1,112 @@
 #include "CalculationProgress.h"
 
 #include "ProgressWindow.h"
+#include "gui/InputHold.h"
+#include "gui/TApplication.h"
 
-#include <QAccessible>
 #include <QApplication>
-#include <QCoreApplication>
-#include <QEvent>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QTimer>
-#include <QWidget>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
 
 namespace {
 
-// The clock is read about every CheckEveryNs, the steps to the next look
-// counted from the pace of the last ones: rare enough that reading it is
-// lost among the steps, often enough to serve on time even if steps grew much
-// slower (bench/bench_long_calculation.cpp measures the whole loop). The
-// first look comes after FirstCheckSteps.
-constexpr std::int64_t CheckEveryNs = 100'000;
-constexpr std::int64_t FirstCheckSteps = 1024;
+// The window's thread while a calculation runs on: everything is served,
+// the main window's input kept and then refused, and the progress window
+// follows the count until the calculation has ended.
+void ServeUntilFinished(QWidget* mainWindow, std::int64_t totalSteps, RunProgress& progress, QEventLoop& loop,
+                        const bool& finished, const QElapsedTimer& clock)
+{
+    InputHold::Hold hold(mainWindow);
+    hold.OnCloseRequest([&progress] { progress.RequestStop(); });
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    std::unique_ptr<ProgressWindow> window;
+    QTimer bar;
+    QObject::connect(&bar, &QTimer::timeout, [&] { window->SetStepsDone(progress.Reported()); });
+    QTimer opening;
+    opening.setSingleShot(true);
+    QObject::connect(&opening, &QTimer::timeout, [&] {
+        window = std::make_unique<ProgressWindow>(mainWindow, totalSteps);
+        QObject::connect(window.get(), &ProgressWindow::Stopping, [&progress] { progress.RequestStop(); });
+        hold.RefuseFrom(window.get());
+        window->SetStepsDone(progress.Reported());
+        window->show();
+        bar.start(CalculationProgress::ShowEveryMs);
+    });
+    opening.start(std::max<qint64>(0, CalculationProgress::OpenAfterMs - clock.elapsed()));
+    if (!finished)
+        loop.exec();
+    bar.stop();
+    if (window)
+        window->hide();
+    QApplication::restoreOverrideCursor();
+}
 
 } // namespace
 
-CalculationProgress::CalculationProgress(QWidget* mainWindow, std::int64_t totalSteps)
-    : mainWindow_(mainWindow), totalSteps_(totalSteps), untilCheck_(FirstCheckSteps)
+bool CalculationProgress::Run(QWidget* mainWindow, std::int64_t totalSteps,
+                              const std::function<bool(RunProgress&)>& work)
 {
-    clock_.start();
-}
-
-CalculationProgress::~CalculationProgress()
-{
-    if (!hold_)
-        return;
-    hold_.reset();
-    if (busyCursor_)
-        QApplication::restoreOverrideCursor();
-    if (window_)
-        window_->hide();
-    window_.reset();
-}
-
-bool CalculationProgress::Check(std::int64_t stepsDone)
-{
-    const std::int64_t now = clock_.nsecsElapsed();
-    // At most twice as many steps as last time, so one slow stretch cannot
-    // be mistaken for the pace; at least one.
-    const std::int64_t steps = std::max<std::int64_t>(1, stepsDone - lastCheckSteps_);
-    const std::int64_t took = std::max<std::int64_t>(1, now - lastCheckNs_);
-    untilCheck_ = std::clamp<std::int64_t>(steps * CheckEveryNs / took, 1, 2 * steps);
-    lastCheckSteps_ = stepsDone;
-    lastCheckNs_ = now;
-    if (!hold_) {
-        if (now < std::int64_t{std::min(ServeAfterMs, OpenAfterMs)} * 1'000'000)
-            return true;
-        hold_.emplace(mainWindow_.data());
-        QApplication::setOverrideCursor(Qt::BusyCursor);
-        busyCursor_ = true;
-        lastServedNs_ = now - ServeEveryMs * 1'000'000;
+    QElapsedTimer clock;
+    clock.start();
+    RunProgress progress;
+    QEventLoop loop;
+    // Told on the window's thread that the calculation has ended; a quit
+    // posted before the loop runs would be lost, so the loop runs only while
+    // this is false.
+    bool finished = false;
+    QObject context;
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool ending = false;
+    bool completed = false;
+    std::exception_ptr error;
+    std::thread worker([&] {
+        // A new thread does not inherit the x87's precision everywhere.
+        TApplication::RestoreFloatingPointSettings();
+        try {
+            completed = work(progress);
+        } catch (...) {
+            error = std::current_exception();
+        }
+        QMetaObject::invokeMethod(
+            &context,
+            [&] {
+                finished = true;
+                loop.quit();
+            },
+            Qt::QueuedConnection);
+        const std::lock_guard lock(mutex);
+        ending = true;
+        ended.notify_one();
+    });
+    bool endedSoon = false;
+    {
+        std::unique_lock lock(mutex);
+        endedSoon = ended.wait_for(lock, std::chrono::milliseconds(std::min(ServeAfterMs, OpenAfterMs)),
+                                   [&] { return ending; });
     }
-    if (!window_ && now >= std::int64_t{OpenAfterMs} * 1'000'000) {
-        window_ = std::make_unique<ProgressWindow>(mainWindow_.data(), totalSteps_);
-        hold_->RefuseFrom(window_.get());
-        window_->show();
-        lastServedNs_ = now - ServeEveryMs * 1'000'000;
+    if (!endedSoon) {
+        try {
+            ServeUntilFinished(mainWindow, totalSteps, progress, loop, finished, clock);
+        } catch (...) {
+            // Nothing is to outlive the thread that uses it.
+            progress.RequestStop();
+            worker.join();
+            throw;
+        }
     }
-    if (now - lastServedNs_ >= ServeEveryMs * 1'000'000) {
-        if (window_)
-            window_->SetStepsDone(stepsDone);
-        Serve();
-        lastServedNs_ = clock_.nsecsElapsed();
-        // The time spent serving is no measure of the steps' pace.
-        lastCheckNs_ = lastServedNs_;
-    }
-    return !(window_ && window_->StopRequested()) && !hold_->CloseRequested();
-}
-
-void CalculationProgress::Serve()
-{
-    // The filter counts the calls that come in while serving.
-    QCoreApplication::instance()->installEventFilter(this);
-    callsServed_ = 0;
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-    // A screen reader learns of a new window or focus by asking question
-    // after question, each only once the last is answered; at one answer per
-    // serving it would say that the progress window had opened long after
-    // the bar's figure. While calls come in, they are answered
-    // as they come, until the reader has been quiet for a moment.
-    QElapsedTimer lingering;
-    lingering.start();
-    while (QAccessible::isActive() && callsServed_ > 0 && lingering.elapsed() < ReaderAnswersForMs) {
-        callsServed_ = 0;
-        QTimer quiet;
-        quiet.setSingleShot(true);
-        quiet.start(ReaderQuietMs);
-        while (quiet.isActive() && callsServed_ == 0)
-            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    }
-    QCoreApplication::instance()->removeEventFilter(this);
-}
-
-bool CalculationProgress::eventFilter(QObject* watched, QEvent* event)
-{
-    // Calls from the accessibility bus arrive as such events.
-    if (event->type() == QEvent::MetaCall)
-        ++callsServed_;
-    return QObject::eventFilter(watched, event);
+    worker.join();
+    if (error)
+        std::rethrow_exception(error);
+    return completed;
 }

@@ -1,8 +1,7 @@
 #include "ProgressWindow.h"
 
-#include "gui/PacedProgressBar.h"
-
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -12,12 +11,6 @@ namespace {
 
 // QProgressBar counts in int; a step count near 2^31 is scaled into it.
 constexpr int BarRange = 1'000'000;
-
-// True before the first time and once everyMs have passed since the last.
-bool DueAgain(const QElapsedTimer& since, int everyMs)
-{
-    return !since.isValid() || since.elapsed() >= everyMs;
-}
 
 } // namespace
 
@@ -33,7 +26,7 @@ ProgressWindow::ProgressWindow(QWidget* owner, std::int64_t totalSteps)
         setFont(owner->font());
     auto* layout = new QVBoxLayout(this);
     auto* label = new QLabel(QStringLiteral("Probíhá výpočet…"), this);
-    bar_ = new PacedProgressBar(TellEveryMs, this);
+    bar_ = new QProgressBar(this);
     bar_->setRange(0, BarRange);
     // Czech sets the per cent sign off by a space that never breaks the line.
     bar_->setFormat(QStringLiteral("%p\u00A0%"));
@@ -66,22 +59,19 @@ void ProgressWindow::SetStepsDone(std::int64_t stepsDone)
 {
     // The bar moves in whole per cents, the figure it shows: a value between
     // them would repaint it, and tell an accessibility client of a change,
-    // many times over for each figure. Setting the value it has does nothing.
+    // with nothing new to see. Setting the value it has does nothing.
     const long double fraction = static_cast<long double>(stepsDone) / static_cast<long double>(totalSteps_);
     const int percent = static_cast<int>(std::clamp<long double>(fraction, 0, 1) * 100);
-    const int value = percent * (BarRange / 100);
-    if (bar_->Shown() == value)
-        return;
-    if (!DueAgain(sinceShown_, ShowEveryMs) && percent < 100)
-        return;
-    sinceShown_.start();
-    bar_->Show(value);
+    bar_->setValue(percent * (BarRange / 100));
 }
 
 void ProgressWindow::reject()
 {
     // The window stays until the calculation has noticed, so it never looks
     // finished while the loop is still on its way out.
+    if (stopRequested_)
+        return;
     stopRequested_ = true;
     stopButton_->setEnabled(false);
+    emit Stopping();
 }

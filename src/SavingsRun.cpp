@@ -5,6 +5,8 @@
 #include "core/RoundToInt64.h"
 #include "gui/QtText.h"
 
+#include <algorithm>
+#include <chrono>
 #include <limits>
 
 std::int64_t ChartRow(double balance)
@@ -29,6 +31,21 @@ QString Counted(std::int64_t count, const char* one, const char* few, const char
 } // namespace
 
 namespace SavingsRunDetail {
+
+std::int64_t StretchPace::NowNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+void StretchPace::Took(std::int64_t steps)
+{
+    const std::int64_t now = NowNs();
+    const std::int64_t took = std::max<std::int64_t>(1, now - lastNs_);
+    lastNs_ = now;
+    steps = std::max<std::int64_t>(1, steps);
+    steps_ = std::clamp<std::int64_t>(steps * StretchNs / took, 1, 2 * steps);
+}
 
 void ChartSummary::Note(double balance, std::int32_t plotStep)
 {

@@ -12,6 +12,8 @@
 #include <cmath>
 #include <cstdint>
 #include <exception>
+#include <utility>
+#include <vector>
 
 class QWidget;
 
@@ -48,18 +50,19 @@ protected:
 };
 
 // What a run reads and writes. The balance and the step number are the
-// ones the chart reads, and they are up to date whenever the run serves
-// events.
+// ones the chart reads; past the bitmap they are written once the steps
+// there have ended, however they ended.
 struct SavingsRun {
     double& balance;
     std::int32_t& plotStep;
     RunChart& chart;
-    // The window a long run keeps responsive and puts its progress window
-    // over; none for a run that has no window.
+    // The window a long run puts its progress window over; none for a run
+    // that has no window.
     QWidget* window;
     // Of the press: the chart's summary writes its numbers as the result is.
     FormatSettings settings;
-    // Gets a checkpoint after each stretch of steps past the bitmap.
+    // Gets a checkpoint after each stretch of steps past the bitmap, once
+    // the steps there have ended.
     BalanceTable& table;
 };
 
@@ -107,6 +110,67 @@ template <class Step>
     return k;
 }
 
+// A stretch is as many steps as take about this long: the stop flag is read
+// and the count reported between two, and each leaves a checkpoint.
+constexpr std::int64_t StretchNs = 1'000'000;
+constexpr std::int64_t FirstStretchSteps = 1024;
+
+// The steps of the next stretch, from the pace of the last: at most twice as
+// many as last time, so that one quick stretch cannot be mistaken for the
+// pace; at least one.
+class StretchPace {
+public:
+    std::int64_t Steps() const { return steps_; }
+    void Took(std::int64_t steps);
+
+private:
+    std::int64_t steps_ = FirstStretchSteps;
+    std::int64_t lastNs_ = NowNs();
+    static std::int64_t NowNs();
+};
+
+// Where the steps past the bitmap have got to: the balance stored after the
+// last step taken, how many steps have been taken in all, and a checkpoint
+// (a step and the balance after it) after each stretch.
+struct PastBitmap {
+    double balance;
+    std::int64_t done;
+    std::vector<std::pair<std::int64_t, double>> checkpoints;
+};
+
+// The steps past the bitmap up to `stepCount`, on a thread that does nothing
+// else. A call of the chart there could only fail on the scale, so only a
+// step whose balance leaves the stretch's bound is tested as the chart would
+// test it, with the same exceptions. `at` is left at the last step taken
+// whatever happens; false when the user stopped the run.
+template <class Step>
+bool StepsPastBitmap(const Step& step, StepGrowth growth, std::int64_t stepCount, PastBitmap& at, RunProgress& progress)
+{
+    StretchPace pace;
+    while (at.done < stepCount) {
+        if (progress.StopRequested()) [[unlikely]]
+            return false;
+        const std::int64_t chunk = std::min(stepCount - at.done, pace.Steps());
+        std::int64_t k = chunk;
+        // Where the step's growth bound keeps the stretch far inside the
+        // chart's scale, and so inside the double range, no step can fail.
+        if (MagnitudeBoundAfter(growth, at.balance, chunk) < ChartScaleSurelyInside) [[likely]]
+            at.balance = StepsInsideScale(step, at.balance, chunk);
+        else
+            k = StepsNearScaleEdge(step, at.balance, chunk);
+        at.done += k;
+        at.checkpoints.emplace_back(at.done, at.balance);
+        if (k < chunk) {
+            at.balance = StoreToDouble(step(at.balance));
+            static_cast<void>(ChartRow(at.balance));
+            ++at.done;
+        }
+        progress.Report(at.done);
+        pace.Took(k);
+    }
+    return true;
+}
+
 // What the chart has shown so far, for its summary once the run has ended.
 class ChartSummary {
 public:
@@ -125,11 +189,10 @@ private:
 } // namespace SavingsRunDetail
 
 // Runs `stepCount` steps from run.balance: each draws its point while it
-// lands inside the bitmap (the first always does, for the axes); past the
-// bitmap a call of the chart could only fail on the scale, so there the
-// chart is called only for a balance near the scale's edge. A length can
-// reach 2^31 - 1 steps: a run that takes long keeps the window responsive
-// and opens a progress window (CalculationProgress). False when the user
+// lands inside the bitmap (the first always does, for the axes). A length
+// can reach 2^31 - 1 steps: the steps past the bitmap run on a thread of
+// their own while the window's thread serves the window and, for a run that
+// takes long, a progress window (CalculationProgress). False when the user
 // stopped the run.
 template <class Step>
 bool RunSteps(const SavingsRun& run, std::int32_t stepCount, Step step, StepGrowth growth)
@@ -151,7 +214,6 @@ bool RunSteps(const SavingsRun& run, std::int32_t stepCount, Step step, StepGrow
                              std::uncaught_exceptions() > 0);
         }
     } described{run, summary};
-    CalculationProgress progress(run.window, stepCount);
     // 2^31 - 1 steps leave plotStep one past the 32-bit range; it wraps there
     // instead of being undefined.
     const auto advancePlotStep = [&run](std::int64_t steps) {
@@ -162,37 +224,33 @@ bool RunSteps(const SavingsRun& run, std::int32_t stepCount, Step step, StepGrow
     const std::int64_t stepsInsideBitmap =
         std::min<std::int64_t>(stepCount, std::max<std::int64_t>(1, ChartStepsInside(run.chart.BitmapSize().width())));
     run.plotStep = 1;
-    std::int64_t done = 0;
-    const auto drawingStep = [&] {
+    for (std::int64_t done = 0; done < stepsInsideBitmap; ++done) {
         run.balance = StoreToDouble(step(run.balance));
         run.chart.Plot(run.balance, run.plotStep);
         summary.Note(run.balance, run.plotStep);
         advancePlotStep(1);
-        return progress.Continue(++done);
-    };
-    // Past the bitmap, the steps between two looks at the clock form a
-    // stretch. Where the step's growth bound keeps the stretch far inside the
-    // chart's scale, and so inside the double range, no step of it can fail.
-    while (done < stepCount) {
-        bool goOn = true;
-        if (done < stepsInsideBitmap) {
-            goOn = drawingStep();
-        } else {
-            const std::int64_t chunk = std::min<std::int64_t>(stepCount - done, progress.StepsBeforeCheck());
-            std::int64_t k = chunk;
-            if (MagnitudeBoundAfter(growth, run.balance, chunk) < ChartScaleSurelyInside) [[likely]]
-                run.balance = StepsInsideScale(step, run.balance, chunk);
-            else
-                k = StepsNearScaleEdge(step, run.balance, chunk);
-            advancePlotStep(k);
-            done += k;
-            run.table.AddCheckpoint(done, run.balance);
-            goOn = k < chunk ? drawingStep() : progress.Continue(done, k);
-        }
-        if (!goOn) [[unlikely]] {
-            described.stopped = true;
-            return false;
-        }
     }
-    return true;
+    if (stepsInsideBitmap == stepCount)
+        return true;
+
+    PastBitmap at{run.balance, stepsInsideBitmap, {}};
+    // The worker's state is its own until it has ended; then the run's.
+    const auto takeOver = [&] {
+        run.balance = at.balance;
+        advancePlotStep(at.done - stepsInsideBitmap);
+        for (const auto& [done, balance] : at.checkpoints)
+            run.table.AddCheckpoint(done, balance);
+    };
+    bool completed = false;
+    try {
+        completed = CalculationProgress::Run(run.window, stepCount, [&](RunProgress& progress) {
+            return StepsPastBitmap(step, growth, stepCount, at, progress);
+        });
+    } catch (...) {
+        takeOver();
+        throw;
+    }
+    takeOver();
+    described.stopped = !completed;
+    return completed;
 }

@@ -23,6 +23,14 @@ inline qint64 ProcessCpuMs()
     return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
+// The same in nanoseconds, for what one run of a loop costs in all threads.
+inline qint64 ProcessCpuNs()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
 // Processor time the calling thread has spent, in nanoseconds: what one
 // loop or one query costs, leaving out the time the thread was not running.
 inline qint64 ThreadCpuNs()

@@ -3,14 +3,16 @@
 #include "gui/AccessibleLineEdit.h"
 #include "gui/AccessibleMemo.h"
 #include "gui/Announcer.h"
-#include "gui/PacedProgressBar.h"
+#include "gui/InputHold.h"
+#include "gui/TCheckBox.h"
 #include "gui/TEdit.h"
 #include "gui/TForm.h"
 #include "gui/TImage.h"
 #include "gui/TMemo.h"
+#include "gui/TRadioButton.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
-#include <QAccessibleValueInterface>
 #include <QAccessibleWidget>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
@@ -53,35 +55,55 @@ public:
     }
 };
 
-// A reader that asks finds the figure the bar shows, whenever it was last
-// told of one.
-class AccessibleProgressBar : public QAccessibleWidget, public QAccessibleValueInterface {
+// A check box or radio button whose toggle, an accessibility client's call
+// that no filter of events sees, is refused at the call while the window's
+// input is held, as its click would be.
+class AccessibleCheckable : public QAccessibleWidget {
 public:
-    explicit AccessibleProgressBar(PacedProgressBar* bar) : QAccessibleWidget(bar, QAccessible::ProgressBar) {}
+    AccessibleCheckable(QAbstractButton* button, QAccessible::Role role) : QAccessibleWidget(button, role) {}
 
-    void* interface_cast(QAccessible::InterfaceType type) override
+    QAccessible::State state() const override
     {
-        if (type == QAccessible::ValueInterface)
-            return static_cast<QAccessibleValueInterface*>(this);
-        return QAccessibleWidget::interface_cast(type);
+        QAccessible::State state = QAccessibleWidget::state();
+        state.checkable = true;
+        state.checked = Button()->isChecked();
+        return state;
     }
 
     QString text(QAccessible::Text type) const override
     {
-        if (type == QAccessible::Value)
-            return Bar()->text();
-        return QAccessibleWidget::text(type);
+        QString text = QAccessibleWidget::text(type);
+        if (type == QAccessible::Name && text.isEmpty())
+            text = QString(Button()->text()).remove(u'&');
+        return text;
     }
 
-    QVariant currentValue() const override { return Bar()->Shown(); }
-    // The bar is the calculation's to move.
-    void setCurrentValue(const QVariant&) override {}
-    QVariant maximumValue() const override { return Bar()->maximum(); }
-    QVariant minimumValue() const override { return Bar()->minimum(); }
-    QVariant minimumStepSize() const override { return 0; }
+    QStringList actionNames() const override
+    {
+        QStringList names;
+        if (widget()->isEnabled())
+            names << toggleAction();
+        return names << QAccessibleWidget::actionNames();
+    }
+
+    void doAction(const QString& actionName) override
+    {
+        if (actionName != toggleAction())
+            return QAccessibleWidget::doAction(actionName);
+        if (!widget()->isEnabled() || InputHold::RefusesNow(widget()->window()))
+            return;
+        Button()->toggle();
+    }
+
+    QStringList keyBindingsForAction(const QString& actionName) const override
+    {
+        if (actionName == toggleAction())
+            return {QStringLiteral("Space")};
+        return QAccessibleWidget::keyBindingsForAction(actionName);
+    }
 
 private:
-    PacedProgressBar* Bar() const { return static_cast<PacedProgressBar*>(widget()); }
+    QAbstractButton* Button() const { return static_cast<QAbstractButton*>(widget()); }
 };
 
 QAccessibleInterface* InterfaceFor(const QString& className, QObject* object)
@@ -99,8 +121,10 @@ QAccessibleInterface* InterfaceFor(const QString& className, QObject* object)
         return new AccessibleMemo(static_cast<TMemo*>(widget));
     if (is(TImage::staticMetaObject))
         return new AccessibleImage(static_cast<TImage*>(widget));
-    if (is(PacedProgressBar::staticMetaObject))
-        return new AccessibleProgressBar(static_cast<PacedProgressBar*>(widget));
+    if (is(TCheckBox::staticMetaObject))
+        return new AccessibleCheckable(static_cast<TCheckBox*>(widget), QAccessible::CheckBox);
+    if (is(TRadioButton::staticMetaObject))
+        return new AccessibleCheckable(static_cast<TRadioButton*>(widget), QAccessible::RadioButton);
     // A screen reader says a window's title only when a window with this
     // role is activated.
     if (is(TForm::staticMetaObject))

@@ -62,12 +62,7 @@ QString AccessibleText::textAtOffset(int offset, QAccessible::TextBoundaryType b
 
 bool AccessibleText::Accepts() const
 {
-    if (ReadOnly())
-        return false;
-    if (!InputHold::HoldsNow(widget()->window()))
-        return true;
-    QApplication::beep();
-    return false;
+    return !ReadOnly() && !InputHold::RefusesNow(widget()->window());
 }
 
 void AccessibleText::Edit(int startOffset, int endOffset, const QString& text)

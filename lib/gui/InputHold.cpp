@@ -1,15 +1,10 @@
 #include "gui/InputHold.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QKeyEvent>
-#include <QLineEdit>
 #include <QMouseEvent>
-#include <QPlainTextEdit>
-#include <QSignalBlocker>
-#include <QTextDocument>
 #include <QWheelEvent>
 #include <QWidget>
 #include <QWindow>
@@ -164,7 +159,6 @@ InputHold::Hold::Hold(QWidget* window) : window_(window)
     ++holds_;
     if (!window)
         return;
-    TakeBackChanges();
     // Input is held back by a filter rather than by Qt's modality, which
     // would also swallow the window's close button.
     QCoreApplication::instance()->installEventFilter(this);
@@ -172,8 +166,6 @@ InputHold::Hold::Hold(QWidget* window) : window_(window)
 
 InputHold::Hold::~Hold()
 {
-    for (const QMetaObject::Connection& takeBack : takeBacks_)
-        QObject::disconnect(takeBack);
     --holds_;
     QCoreApplication::instance()->removeEventFilter(this);
     if (!kept_.empty()) {
@@ -191,58 +183,6 @@ void InputHold::Hold::RefuseFrom(QWidget* serving)
 {
     serving_ = serving;
     refusing_ = true;
-}
-
-// The filter holds back input events, but not every change comes as one:
-// an accessibility client presses, toggles and sets text by calling the
-// controls directly while events are served. Each such change is undone the
-// moment the control announces it, before anything has been repainted, and
-// the gate runs none of the user's handlers while the hold lives. Disabling
-// the controls instead would grey the whole window for every long run.
-void InputHold::Hold::TakeBackChanges()
-{
-    const auto ofWindow = [this](QWidget* widget) { return widget->window() == window_; };
-    for (QLineEdit* edit : window_->findChildren<QLineEdit*>()) {
-        if (!ofWindow(edit))
-            continue;
-        takeBacks_.push_back(connect(edit, &QLineEdit::textChanged, this, [edit, text = edit->text()] {
-            if (edit->text() == text)
-                return;
-            const QSignalBlocker quiet(edit);
-            edit->setText(text);
-        }));
-    }
-    for (QAbstractButton* button : window_->findChildren<QAbstractButton*>()) {
-        if (!ofWindow(button) || !button->isCheckable())
-            continue;
-        takeBacks_.push_back(connect(button, &QAbstractButton::toggled, this, [button, checked = button->isChecked()] {
-            if (button->isChecked() == checked)
-                return;
-            // Putting back the checked button of a group unchecks the other
-            // one again, which then finds itself as it was.
-            const QSignalBlocker quiet(button);
-            button->setChecked(checked);
-        }));
-    }
-    for (QPlainTextEdit* panel : window_->findChildren<QPlainTextEdit*>()) {
-        if (!ofWindow(panel))
-            continue;
-        // The panel can hold megabytes, so its edits are taken back through
-        // its undo history rather than from a copy; after the document's
-        // change signal, since a document must not be changed inside it.
-        QTextDocument* document = panel->document();
-        takeBacks_.push_back(connect(
-            document, &QTextDocument::contentsChanged, document,
-            [document, steps = document->availableUndoSteps()] {
-                if (document->availableUndoSteps() <= steps)
-                    return;
-                while (document->availableUndoSteps() > steps)
-                    document->undo();
-                // What was taken back must not come back with redo.
-                document->clearUndoRedoStacks(QTextDocument::RedoStack);
-            },
-            Qt::QueuedConnection));
-    }
 }
 
 bool InputHold::Hold::Keep(QObject* watched, const QEvent* event)
@@ -267,6 +207,14 @@ bool InputHold::Hold::Keep(QObject* watched, const QEvent* event)
     if (keep)
         kept_.push_back({watched, Copy(event)});
     return keep;
+}
+
+void InputHold::Hold::KeepOrRefuse(QObject* watched, const QEvent* event)
+{
+    // Refused as a modal window refuses it.
+    const QEvent::Type type = event->type();
+    if (!Keep(watched, event) && (type == QEvent::MouseButtonPress || type == QEvent::KeyPress))
+        QApplication::beep();
 }
 
 // A key or button pressed while the held window's input was kept and
@@ -298,7 +246,7 @@ bool InputHold::Hold::eventFilter(QObject* watched, QEvent* event)
         if (!IsUserInput(type) || !window_)
             return false;
         if (watched == window_->windowHandle()) {
-            Keep(watched, event);
+            KeepOrRefuse(watched, event);
             return true;
         }
         if (serving_ && watched == serving_->windowHandle()
@@ -310,6 +258,8 @@ bool InputHold::Hold::eventFilter(QObject* watched, QEvent* event)
         return false;
     auto* widget = static_cast<QWidget*>(watched);
     if (type == QEvent::Close && widget == window_) {
+        if (!closeRequested_ && onCloseRequest_)
+            onCloseRequest_();
         closeRequested_ = true;
         event->ignore();
         return true;
@@ -320,7 +270,7 @@ bool InputHold::Hold::eventFilter(QObject* watched, QEvent* event)
         return false;
     // Given to a control directly rather than through its window.
     if (widget->window() == window_ && event->spontaneous())
-        Keep(widget, event);
+        KeepOrRefuse(widget, event);
     return true;
 }
 
@@ -347,24 +297,10 @@ bool InputHold::HoldsNow(const QWidget* window)
     return clockTicks_ == 0 && Active(window);
 }
 
-void InputHold::KeepCheckedStates(QWidget* window)
+bool InputHold::RefusesNow(const QWidget* window)
 {
-    for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
-        if (!button->isCheckable())
-            continue;
-        // The state as last accepted, which a held change returns to.
-        auto accepted = std::make_shared<bool>(button->isChecked());
-        QObject::connect(button, &QAbstractButton::toggled, button, [button, window = QPointer(window), accepted] {
-            if (!window || !HoldsNow(window)) {
-                *accepted = button->isChecked();
-                return;
-            }
-            if (button->isChecked() == *accepted)
-                return;
-            // Putting back the checked button of a group unchecks the other
-            // one again, which then finds itself as it was.
-            const QSignalBlocker quiet(button);
-            button->setChecked(*accepted);
-        });
-    }
+    if (!HoldsNow(window))
+        return false;
+    QApplication::beep();
+    return true;
 }

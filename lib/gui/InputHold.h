@@ -4,7 +4,9 @@
 #include <QObject>
 #include <QPointer>
 
+#include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class QEvent;
@@ -18,17 +20,16 @@ class QWidget;
 // a timer raises in its tick is never held, so a tick goes on behind a box
 // and during a calculation as anywhere else.
 //
-// Everything that holds lives here: the gate that handlers, bindings and
-// accessible edits ask (HoldsNow), the filter of a held window's input
-// events, and the take-backs of what reaches its controls past every filter.
+// Everything that holds lives here: the gate that handlers, bindings,
+// accessible edits and check boxes ask (HoldsNow), and the filter of a held
+// window's input events.
 class InputHold {
 public:
     // Holds all of the user's input while it lives. Given a window, it also
     // stands between the window and its input: input events are kept, and
     // delivered in the order they came once the hold ends, as the platform
-    // would have delivered them to a program that served nothing; changes an
-    // accessibility client makes to the window's controls are taken back;
-    // and a close of the window is put off until the hold ends.
+    // would have delivered them to a program that served nothing; and a
+    // close of the window is put off until the hold ends.
     class Hold : public QObject {
     public:
         Hold();
@@ -43,6 +44,8 @@ public:
 
         // Whether the user asked to close the held window.
         bool CloseRequested() const { return closeRequested_; }
+        // Called the first time the user asks to close the held window.
+        void OnCloseRequest(std::function<void()> handler) { onCloseRequest_ = std::move(handler); }
 
     protected:
         bool eventFilter(QObject* watched, QEvent* event) override;
@@ -53,17 +56,17 @@ public:
             std::unique_ptr<QEvent> event;
         };
 
-        void TakeBackChanges();
         // Whether `event`, input on its way to the held window, is kept for
         // after the hold rather than refused.
         bool Keep(QObject* watched, const QEvent* event);
+        void KeepOrRefuse(QObject* watched, const QEvent* event);
         void NoteRelease(const QEvent* event);
 
         QPointer<QWidget> window_;
         QPointer<QWidget> serving_;
         bool refusing_ = false;
         bool closeRequested_ = false;
-        std::vector<QMetaObject::Connection> takeBacks_;
+        std::function<void()> onCloseRequest_;
         // The input kept for after the hold, each with where it was going:
         // the window's platform window, which hands keys to whatever has the
         // focus by then, or a widget that was given an event directly.
@@ -88,16 +91,13 @@ public:
     // while the user's input to it is held.
     static bool HoldsNow(const QWidget* window);
 
+    // HoldsNow, refused with the platform's beep as a modal window refuses
+    // input: for what reaches a control past every filter of events, an
+    // accessibility client's action or edit, refused at the call.
+    static bool RefusesNow(const QWidget* window);
+
     // Whether the user's input to `window` is held, whatever raised the event.
     static bool Active(const QWidget* window);
-
-    // Puts back every check box and radio button of `window` that changes
-    // while its input is held, the moment it announces the change, with no
-    // signal of its own: an accessibility client toggles them by calling
-    // them directly, past every filter of events, and the handler bound to
-    // the change is held then. Call once the handlers are bound, so that the
-    // binding hears of a change first and finds it held.
-    static void KeepCheckedStates(QWidget* window);
 
 private:
     static inline int holds_ = 0;

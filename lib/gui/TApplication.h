@@ -49,12 +49,15 @@ public:
     void HandleException(std::exception_ptr error) noexcept;
     void ShowException(const QString& message);
 
+    // What the calculation needs of the floating-point unit, on the thread
+    // that calls it.
+    static void RestoreFloatingPointSettings() noexcept;
+
 protected:
     bool event(QEvent* event) override;
 
 private:
     void FormCreated(TForm* form);
-    static void RestoreFloatingPointSettings() noexcept;
 
     QString title_;
     QPointer<QWidget> mainForm_;

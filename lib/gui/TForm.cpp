@@ -1,7 +1,6 @@
 #include "gui/TForm.h"
 
 #include "gui/EventBinding.h"
-#include "gui/InputHold.h"
 #include "gui/X11FrameExtents.h"
 
 #include <QEvent>
@@ -199,7 +198,6 @@ void TForm::paintEvent(QPaintEvent* event)
 void TForm::AfterConstruction(const HandlerDispatch& dispatch)
 {
     BindEvents(dispatch);
-    InputHold::KeepCheckedStates(this);
     emit OnCreate();
 }
 

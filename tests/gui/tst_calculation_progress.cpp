@@ -22,25 +22,28 @@
 #include <QStyleOptionButton>
 #include <QTextDocument>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <ctime>
 #include <functional>
 #include <optional>
+#include <thread>
 
 // How the user asks a running calculation to stop.
 enum class StopRequest { Button, Escape, Close };
 Q_DECLARE_METATYPE(StopRequest)
 
-// A long loop under CalculationProgress: when the window opens, what is
-// served meanwhile, and the ways the user stops it.
+// A long loop on a thread of its own under CalculationProgress: when the
+// window opens, what is served meanwhile, and the ways the user stops it.
 class TestCalculationProgress : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase();
     void shortRunServesNothing();
     void servesBeforeTheWindowOpens();
     void inputBeforeTheWindowIsDeliveredAfterTheRun();
     void longRunOpensWindowAndKeepsTimersGoing();
+    void barFollowsTheCount();
     void stopsOnRequest_data();
     void stopsOnRequest();
     void mainWindowTakesNoInput();
@@ -48,7 +51,6 @@ private slots:
     void windowSettings();
     void percentageInCzech_data();
     void percentageInCzech();
-    void barMovesSeldomEnoughForAReader();
     void readerHearsHowTheRunEnded_data();
     void readerHearsHowTheRunEnded();
     void stopButtonShowsFocusFrameFromTheStart();
@@ -57,7 +59,7 @@ private slots:
     void accessibilityPressBehindTheErrorBoxStartsNothing();
     void accessibilityChangesNothingBehindTheErrorBox_data();
     void accessibilityChangesNothingBehindTheErrorBox();
-    void panelEditsDuringARunStayTakenBack();
+    void panelEditsDuringARunAreRefused();
     void heldByWhereTheEventComesFrom_data();
     void heldByWhereTheEventComesFrom();
 
@@ -78,18 +80,27 @@ TestCalculationProgress::Run TestCalculationProgress::Loop(std::int64_t total, q
     Run run;
     QElapsedTimer clock;
     clock.start();
-    CalculationProgress progress(Form1, total);
-    volatile double sink = 1;
-    for (; run.steps < total; ++run.steps) {
-        sink = std::sqrt(sink + 1.0);
-        if (!progress.Continue(run.steps)) {
-            run.stopped = true;
-            break;
+    // Only a window's thread that serves events sees the progress window.
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (OpenProgressWindow() && OpenProgressWindow()->isVisible())
+            run.windowShown = true;
+    });
+    watch.start(5);
+    run.stopped = !CalculationProgress::Run(Form1, total, [&](RunProgress& progress) {
+        volatile double sink = 1;
+        for (; run.steps < total; ++run.steps) {
+            sink = std::sqrt(sink + 1.0);
+            if ((run.steps & 0xFFF) != 0)
+                continue;
+            if (progress.StopRequested())
+                return false;
+            progress.Report(run.steps);
+            if (clock.elapsed() > limitMs)
+                break;
         }
-        if ((run.steps & 0xFFFF) == 0 && clock.elapsed() > limitMs)
-            break;
-    }
-    run.windowShown = progress.WindowShown();
+        return true;
+    });
     run.elapsedMs = clock.elapsed();
     return run;
 }
@@ -150,12 +161,13 @@ void TestCalculationProgress::inputBeforeTheWindowIsDeliveredAfterTheRun()
     QWindow* platformWindow = Form1->windowHandle();
     CalculationProgress::OpenAfterMs = 1000000;
     // Monthly deposits at no interest: the result counts the steps.
-    SetInputs("1", "0", "20000000", Monthly, false, false);
+    SetInputs("1", "0", "200000000", Monthly, false, false);
     const auto centreOf = [](QWidget* control) { return control->mapTo(Form1, control->rect().center()); };
     QString depositDuringRun;
     std::optional<Qt::CursorShape> pointer;
     bool given = false;
-    QTimer::singleShot(2 * CalculationProgress::ServeAfterMs, [&] {
+    // Given 50 ms after the press, once the window's thread serves events.
+    QTimer::singleShot(50, [&] {
         pointer = QGuiApplication::overrideCursor() ? std::optional(QGuiApplication::overrideCursor()->shape())
                                                     : std::nullopt;
         QTest::mouseClick(platformWindow, Qt::LeftButton, Qt::NoModifier, centreOf(Form1->Edit1));
@@ -170,10 +182,10 @@ void TestCalculationProgress::inputBeforeTheWindowIsDeliveredAfterTheRun()
     QVERIFY2(given, "the run served events");
     QCOMPARE(pointer, std::optional(Qt::BusyCursor));
     QCOMPARE(depositDuringRun, QString("1"));
-    QCOMPARE(Form1->Edit7->text(), QString("20000000"));
+    QCOMPARE(Form1->Edit7->text(), QString("200000000"));
     QVERIFY(!QGuiApplication::overrideCursor());
 
-    QTRY_COMPARE(Form1->Edit7->text(), QString("3540000000"));
+    QTRY_COMPARE_WITH_TIMEOUT(Form1->Edit7->text(), QString("35400000000"), 60000);
     QCOMPARE(Form1->Edit1->text(), QString("177"));
     QVERIFY(!OpenProgressWindow());
 }
@@ -214,6 +226,39 @@ void TestCalculationProgress::longRunOpensWindowAndKeepsTimersGoing()
     QCOMPARE(label, QString("Probíhá výpočet…"));
     QVERIFY2(letters >= 5, qPrintable(QString("credit letters drawn during the run: %1").arg(letters)));
     QVERIFY(!OpenProgressWindow() || !OpenProgressWindow()->isVisible());
+}
+
+// The bar follows the count the run reports from its thread, whatever the
+// run does meanwhile.
+void TestCalculationProgress::barFollowsTheCount()
+{
+    WindowFixture window;
+    std::atomic<bool> windowOpen = false;
+    std::atomic<bool> reportedHalf = false;
+    QStringList shown;
+    WhenProgressWindowOpens([&](ProgressWindow* progress) {
+        auto* bar = progress->findChild<QProgressBar*>();
+        shown << bar->text();
+        windowOpen = true;
+        QVERIFY(QTest::qWaitFor([&] { return reportedHalf.load(); }, 10000));
+        QTRY_COMPARE_WITH_TIMEOUT(bar->text(), QString("50\u00A0%"), 5000);
+        shown << bar->text();
+        progress->StopButton()->click();
+    });
+    CalculationProgress::OpenAfterMs = 0;
+    const bool completed = CalculationProgress::Run(Form1, 1'000'000, [&](RunProgress& progress) {
+        while (!progress.StopRequested()) {
+            if (windowOpen && !reportedHalf) {
+                progress.Report(500'000);
+                reportedHalf = true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
+    });
+    CalculationProgress::OpenAfterMs = 300;
+    QVERIFY(!completed);
+    QCOMPARE(shown, (QStringList{"0\u00A0%", "50\u00A0%"}));
 }
 
 void TestCalculationProgress::stopsOnRequest_data()
@@ -331,75 +376,6 @@ void TestCalculationProgress::percentageInCzech()
     QVERIFY(bar);
     QVERIFY(bar->isTextVisible());
     QCOMPARE(bar->text(), shown);
-}
-
-// The values of progress bars that reach a screen reader, as it would get
-// them; recorded before any progress window exists, so behind all of them.
-QList<QPair<const QObject*, QString>> toldValues;
-
-void RecordToldValue(QAccessibleEvent* event)
-{
-    if (event->type() == QAccessible::ValueChanged)
-        toldValues.append({event->object(), event->accessibleInterface()->text(QAccessible::Value)});
-}
-
-void TestCalculationProgress::initTestCase()
-{
-    QAccessible::installUpdateHandler(RecordToldValue);
-}
-
-void TestCalculationProgress::barMovesSeldomEnoughForAReader()
-{
-    WindowFixture window;
-    // Qt tells nothing while no reader listens: where its bridge to the
-    // desktop's accessibility bus cannot come up, as offscreen, there is
-    // nothing to see. ctest runs this once more on X with a session bus.
-    if (!QTest::qWaitFor([] { return QAccessible::isActive(); }, 5000))
-        QSKIP("no accessibility bridge on this platform");
-    ProgressWindow progress(Form1, 400'000'000);
-    QElapsedTimer sinceShown;
-    sinceShown.start();
-    progress.show();
-    auto* bar = progress.findChild<QProgressBar*>();
-    QStringList shown;
-    QObject::connect(bar, &QProgressBar::valueChanged, [&] { shown << bar->text(); });
-    toldValues.clear();
-
-    // A fast run served every 30 ms: the bar shows a whole percent at most
-    // every ShowEveryMs, and the end; a reader hears of one every two
-    // seconds, the first two seconds after the window opened, so that it
-    // says first which window opened and where the focus is.
-    QElapsedTimer clock;
-    clock.start();
-    qint64 firstToldMs = -1;
-    for (std::int64_t done = 0; done <= 400'000'000; done += 1'000'000) {
-        progress.SetStepsDone(done);
-        if (firstToldMs < 0 && !toldValues.isEmpty())
-            firstToldMs = sinceShown.elapsed();
-        if (done % 4'000'000 == 0)
-            QTest::qWait(30);
-    }
-    QVERIFY2(firstToldMs >= ProgressWindow::TellEveryMs, qPrintable(QString("first told at %1 ms").arg(firstToldMs)));
-    QVERIFY2(shown.size() >= 3 && shown.size() <= 2 + clock.elapsed() / ProgressWindow::ShowEveryMs,
-             qPrintable(QString("%1 values shown in %2 ms").arg(shown.size()).arg(clock.elapsed())));
-    QCOMPARE(shown.first(), QString("0\u00A0%"));
-    QCOMPARE(shown.last(), QString("100\u00A0%"));
-    QVERIFY(!toldValues.isEmpty());
-    for (const auto& [bar, value] : toldValues)
-        QCOMPARE(bar, progress.findChild<QProgressBar*>());
-    QVERIFY2(toldValues.size() <= clock.elapsed() / ProgressWindow::TellEveryMs,
-             qPrintable(QString("%1 values told in %2 ms").arg(toldValues.size()).arg(clock.elapsed())));
-
-    // Two seconds on, the next percent is told.
-    const qsizetype before = toldValues.size();
-    QTest::qWait(ProgressWindow::TellEveryMs + 50);
-    progress.SetStepsDone(200'000'000);
-    QCOMPARE(toldValues.size(), before + 1);
-    // A value change of anything else still reaches readers at once.
-    QAccessibleValueChangeEvent other(Form1->Edit1, 12);
-    QAccessible::updateAccessibility(&other);
-    QCOMPARE(toldValues.size(), before + 2);
-    QCOMPARE(toldValues.last().first, Form1->Edit1);
 }
 
 void TestCalculationProgress::readerHearsHowTheRunEnded_data()
@@ -617,10 +593,10 @@ void TestCalculationProgress::accessibilityChangesNothingBehindTheErrorBox()
     QCOMPARE(ShownNow().checked, before.checked);
 }
 
-// An accessibility client's edit of the panel during a run is taken back
-// even right after the user's typing, into whose undo step it could merge,
-// and nothing taken back returns with redo.
-void TestCalculationProgress::panelEditsDuringARunStayTakenBack()
+// An accessibility client's edit of the panel during a run is refused at the
+// call, even right after the user's typing, into whose undo step it could
+// merge: nothing comes back with redo, and the user's typing still undoes.
+void TestCalculationProgress::panelEditsDuringARunAreRefused()
 {
     WindowFixture window;
     Form1->Memo1->setFocus();

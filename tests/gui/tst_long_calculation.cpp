@@ -23,7 +23,8 @@
 #endif
 
 // Calculations long enough to open the progress window: stopping them, what
-// they leave behind, and that serving events changes no result.
+// they leave behind, and that the window's serving events meanwhile changes
+// no result.
 class TestLongCalculation : public QObject {
     Q_OBJECT
 private slots:
@@ -35,6 +36,8 @@ private slots:
     void onlyAFreshKeyPressStops();
     void resultsDoNotDependOnTheProgressWindow_data();
     void resultsDoNotDependOnTheProgressWindow();
+    void errorPastTheChartShowsTheBox_data();
+    void errorPastTheChartShowsTheBox();
     void noSecondCalculationDuringARun();
     void closingTheWindowDuringARunEndsIt();
     void resultKeepsTheSeparatorOfThePress_data();
@@ -77,7 +80,7 @@ void TestLongCalculation::stoppedRunLeavesNoResult()
     Form1->Button1->click();
     QVERIFY2(stoppedAtCpuMs >= 0, "the progress window opened");
     // Processor time, which a busy machine does not stretch as it does the
-    // wall clock; the run sees the stop at its next serving, some 30 ms on.
+    // wall clock; the run sees the stop after its stretch of steps.
     const qint64 afterStopCpuMs = ProcessCpuMs() - stoppedAtCpuMs;
     QVERIFY2(afterStopCpuMs < 250, qPrintable(QString("the run went on for %1 ms").arg(afterStopCpuMs)));
 
@@ -244,6 +247,85 @@ void TestLongCalculation::resultsDoNotDependOnTheProgressWindow()
     QCOMPARE(served.shown, quiet.shown);
     QCOMPARE(served.target, quiet.target);
     QCOMPARE(served.chart, quiet.chart);
+}
+
+void TestLongCalculation::errorPastTheChartShowsTheBox_data()
+{
+    QTest::addColumn<DepositButton>("depositPeriod");
+    QTest::addColumn<QString>("deposit");
+    QTest::addColumn<QString>("rate");
+    QTest::addColumn<qint64>("failingStep");
+    // Deposits of 2^56 at no interest add up exactly, and step k leaves
+    // k x 2^56: the first balance whose row no longer fits 64 bits is
+    // 2^63 x 100000, at step 2^7 x 100000.
+    QTest::newRow("monthly deposits reach the edge exactly")
+        << Monthly << "72057594037927936" << "0" << qint64(12'800'000);
+    // Interest alone carries 1E23 past the edge some millions of steps on.
+    QTest::newRow("interest carries the balance past the edge") << Once << "1E23" << "0.00053" << qint64(-1);
+}
+
+// A balance beyond the chart's scale on the run's thread reaches the window
+// as the error box, the same with the progress window open or not: the
+// result box keeps its result, the chart what it drew, and the balance and
+// the step number are the failing step's.
+void TestLongCalculation::errorPastTheChartShowsTheBox()
+{
+    QFETCH(DepositButton, depositPeriod);
+    QFETCH(QString, deposit);
+    QFETCH(QString, rate);
+    QFETCH(qint64, failingStep);
+    WindowFixture window;
+    Form1->Button1->click(); // the defaults, for a result to keep
+    const QString kept = Form1->Edit7->text();
+    SetInputs(deposit, rate, "100000000", depositPeriod, false, false);
+
+    struct Outcome {
+        QList<ErrorBoxWatcher::Box> boxes;
+        QString shown;
+        quint64 balance;
+        std::int32_t plotStep;
+        QImage chart;
+        QString summary;
+    };
+    const auto calculate = []() -> Outcome {
+        ErrorBoxWatcher boxes;
+        Form1->Button1->click();
+        // The box shows once the handler has thrown, and closes at once.
+        static_cast<void>(QTest::qWaitFor([&] { return !boxes.Boxes().isEmpty(); }, 5000));
+        return Outcome{boxes.Boxes(),
+                       Form1->Edit7->text(),
+                       std::bit_cast<quint64>(Balance),
+                       PlotStep,
+                       Form1->Image1->Picture().copy(),
+                       Form1->Image1->Summary()};
+    };
+    CalculationProgress::OpenAfterMs = 1000000;
+    CalculationProgress::ServeAfterMs = 1000000;
+    const Outcome quiet = calculate();
+    CalculationProgress::OpenAfterMs = 0;
+    CalculationProgress::ServeAfterMs = 30;
+    bool windowOpened = false;
+    WhenProgressWindowOpens([&](ProgressWindow*) { windowOpened = true; });
+    const Outcome served = calculate();
+    QVERIFY(windowOpened);
+
+    for (const Outcome& outcome : {quiet, served}) {
+        QCOMPARE(outcome.boxes.size(), 1);
+        QCOMPARE(outcome.boxes.first().text, QString("Invalid floating point operation."));
+        QCOMPARE(outcome.shown, kept);
+        QVERIFY(outcome.summary.startsWith("Výpočet skončil chybou. "));
+        QVERIFY2(std::bit_cast<double>(outcome.balance) >= 0x1p63 * 100000, qPrintable(outcome.summary));
+        QVERIFY(outcome.plotStep > Form1->Image1->width());
+    }
+    if (failingStep > 0) {
+        QCOMPARE(qint64(quiet.plotStep), failingStep);
+        QCOMPARE(std::bit_cast<double>(quiet.balance), double(failingStep) * 0x1p56);
+    }
+    QCOMPARE(served.balance, quiet.balance);
+    QCOMPARE(served.plotStep, quiet.plotStep);
+    QCOMPARE(served.chart, quiet.chart);
+    QCOMPARE(served.summary, quiet.summary);
+    QVERIFY(!Form1->findChild<ProgressWindow*>(QString(), Qt::FindDirectChildrenOnly));
 }
 
 void TestLongCalculation::noSecondCalculationDuringARun()

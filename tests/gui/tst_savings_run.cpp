@@ -6,7 +6,8 @@
 
 #include <QtTest>
 
-// A run without a window: which steps reach the chart, in which column and
+// A run without a window, its steps past the bitmap on a thread of their
+// own all the same: which steps reach the chart, in which column and
 // with which balance, what it leaves in the balance and the step number,
 // and what the chart's summary says.
 class TestSavingsRun : public QObject {
@@ -92,12 +93,12 @@ void TestSavingsRun::stepsReachTheChart_data()
         << Kind::OnceYearly << 4e23 << 100.0 << 5 << 273 << QChar('.') << Columns{51, 52}
         << QStringList{"8E23", "1.6E24"} << true << "1.6E24" << 2
         << "Výpočet skončil chybou. Graf: 1 krok, zůstatek po prvním 8E23; mimo graf je 1 bod.";
-    // Past the bitmap, only the step that reaches the scale's edge calls the
-    // chart.
+    // Past the bitmap no step calls the chart: the step that leaves its
+    // scale fails there as it would in the chart, and leaves the balance and
+    // the step number as the chart's failure would.
     QTest::newRow("beyond the scale past the bitmap")
-        << Kind::OnceYearly << 1e23 << 100.0 << 10 << 52 << QChar('.') << Columns{51, 54}
-        << QStringList{"2E23", "1.6E24"} << true << "1.6E24" << 4
-        << "Výpočet skončil chybou. Graf: 3 kroky, zůstatek po prvním 2E23; mimo graf jsou 3 body.";
+        << Kind::OnceYearly << 1e23 << 100.0 << 10 << 52 << QChar('.') << Columns{51} << QStringList{"2E23"} << true
+        << "1.6E24" << 4 << "Výpočet skončil chybou. Graf: 3 kroky, zůstatek po prvním 2E23; mimo graf jsou 3 body.";
 }
 
 void TestSavingsRun::stepsReachTheChart()
