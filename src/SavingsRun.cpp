@@ -1,5 +1,6 @@
 #include "SavingsRun.h"
 
+#include "core/CzechCount.h"
 #include "core/Extended.h"
 #include "core/FloatToStr.h"
 #include "core/RoundToInt64.h"
@@ -20,12 +21,9 @@ std::int64_t ChartRow(double balance)
 
 namespace {
 
-// Czech counts 1, 2 to 4, and 5 or more with three forms of the noun.
-QString Counted(std::int64_t count, const char* one, const char* few, const char* many)
+QString Counted(std::int64_t count, std::u16string_view one, std::u16string_view few, std::u16string_view many)
 {
-    const std::int64_t n = count < 0 ? -count : count;
-    const char* noun = n == 1 ? one : n >= 2 && n <= 4 ? few : many;
-    return QString::number(count) + u' ' + QString::fromUtf8(noun);
+    return ToQString(CzechCount(count, one, few, many));
 }
 
 } // namespace
@@ -70,14 +68,14 @@ void ChartSummary::Describe(std::int64_t stepsTaken, bool stopped, bool failed) 
             std::max<std::int64_t>(0, stepsTaken - ChartStepsInside(run_.chart.BitmapSize().width()));
         const std::int64_t off = rightOfBitmap + pointsOffScale_;
         summary = QStringLiteral("Graf: %1, zůstatek po prvním %2")
-                      .arg(Counted(stepsTaken, "krok", "kroky", "kroků"), number(firstBalance_));
+                      .arg(Counted(stepsTaken, u"krok", u"kroky", u"kroků"), number(firstBalance_));
         if (!failed && stepsTaken > 1)
             summary += QStringLiteral(", po posledním ") + number(run_.balance);
         if (off == 0)
             summary += QStringLiteral("; všechny body jsou v grafu.");
         else
             summary += (off >= 2 && off <= 4 ? QStringLiteral("; mimo graf jsou ") : QStringLiteral("; mimo graf je "))
-                + Counted(off, "bod", "body", "bodů") + u'.';
+                + Counted(off, u"bod", u"body", u"bodů") + u'.';
     }
     if (stopped)
         summary = QStringLiteral("Výpočet přerušen. ") + summary;

@@ -1,5 +1,6 @@
 #include "core/BalanceTable.h"
 
+#include "core/CzechCount.h"
 #include "core/FloatToStr.h"
 #include "core/SavingsMode.h"
 
@@ -188,26 +189,15 @@ std::u16string BalanceTable::TimingText() const
 
 std::u16string MonthsText(std::int64_t months)
 {
-    // Czech counts 1, 2 to 4, and 0 or 5 or more with three forms of the
-    // noun.
-    const auto counted = [](std::int64_t n, std::u16string_view one, std::u16string_view few,
-                            std::u16string_view many) {
-        const std::int64_t magnitude = n < 0 ? -n : n;
-        const std::string number = std::to_string(n);
-        return std::u16string(number.begin(), number.end()) + u' '
-            + std::u16string(magnitude == 1                         ? one
-                                 : magnitude >= 2 && magnitude <= 4 ? few
-                                                                    : many);
-    };
     if (months <= 0)
-        return counted(months, u"měsíc", u"měsíce", u"měsíců");
+        return CzechCount(months, u"měsíc", u"měsíce", u"měsíců");
     const std::int64_t years = months / 12;
     const std::int64_t rest = months % 12;
     std::u16string text;
     if (years > 0)
-        text = counted(years, u"rok", u"roky", u"let");
+        text = CzechCount(years, u"rok", u"roky", u"let");
     if (rest > 0)
-        text += (text.empty() ? u"" : u" ") + counted(rest, u"měsíc", u"měsíce", u"měsíců");
+        text += (text.empty() ? u"" : u" ") + CzechCount(rest, u"měsíc", u"měsíce", u"měsíců");
     return text;
 }
 
