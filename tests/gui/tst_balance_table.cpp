@@ -33,6 +33,7 @@
 #endif
 #ifdef Q_OS_LINUX
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <linux/capability.h>
 #include <sys/mount.h>
@@ -568,12 +569,17 @@ class SmallFileSystem {
 public:
     explicit SmallFileSystem(int kilobytes)
     {
-        if (::geteuid() != 0 || !folder_.isValid())
+        if (::geteuid() != 0) {
+            whyNot_ = QStringLiteral("only root can mount one");
             return;
+        }
         const QByteArray options = "size=" + QByteArray::number(kilobytes) + "k,mode=0755";
-        mounted_ = ::mount("tmpfs", QFile::encodeName(folder_.path()).constData(), "tmpfs", MS_NOSUID | MS_NODEV,
-                           options.constData())
-            == 0;
+        mounted_ = folder_.isValid()
+            && ::mount("tmpfs", QFile::encodeName(folder_.path()).constData(), "tmpfs", MS_NOSUID | MS_NODEV,
+                       options.constData())
+                == 0;
+        if (!mounted_)
+            whyNot_ = QString::fromLocal8Bit(std::strerror(errno));
     }
     ~SmallFileSystem()
     {
@@ -581,6 +587,7 @@ public:
             ::umount2(QFile::encodeName(folder_.path()).constData(), MNT_DETACH);
     }
     bool Mounted() const { return mounted_; }
+    QString WhyNotMounted() const { return whyNot_; }
     QString FilePath(const QString& name) const { return folder_.filePath(name); }
     QString Path() const { return folder_.path(); }
 
@@ -612,6 +619,7 @@ public:
 private:
     QTemporaryDir folder_;
     bool mounted_ = false;
+    QString whyNot_;
 };
 
 } // namespace
@@ -650,7 +658,7 @@ void TestBalanceTable::saveOnAFullDiskKeepsTheOldFile()
     QFETCH(bool, saved);
     SmallFileSystem disk(256);
     if (!disk.Mounted())
-        QSKIP("mounting a small file system to fill needs root");
+        QSKIP(qPrintable("no small file system to fill: " + disk.WhyNotMounted()));
 
     WindowFixture window;
     SetInputs("1000", "5", QString::number(years), Monthly, false, true);
