@@ -59,6 +59,9 @@ QString SaveFailureMessage(const QString& path, SaveProblem problem, bool existe
     case SaveProblem::OwnerNotKept:
         reason = QStringLiteral("soubor patří jinému uživateli a nový by mu už nepatřil");
         break;
+    case SaveProblem::FileInUse:
+        reason = QStringLiteral("soubor nelze nahradit, možná ho má otevřený jiný program");
+        break;
     case SaveProblem::Other:
         reason = systemMessage.isEmpty() ? QStringLiteral("zápis selhal")
                                          : QStringLiteral("zápis selhal (%1)").arg(systemMessage);
@@ -251,8 +254,15 @@ public:
     {
 #ifdef Q_OS_WIN
         if (!::MoveFileExW(Wide(QDir::toNativeSeparators(path_)), Wide(QDir::toNativeSeparators(target)),
-                           MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-            return Fail(LastError());
+                           MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+            // The folder took the temporary file, so what stands in the way
+            // is the file under the name: Windows refuses to replace a file
+            // that another program holds open.
+            const int error = LastError();
+            if (error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION)
+                return Fail(SaveProblem::FileInUse, error);
+            return Fail(error);
+        }
 #else
         if (::rename(QFile::encodeName(path_).constData(), QFile::encodeName(target).constData()) != 0)
             return Fail(errno);

@@ -38,6 +38,7 @@ enum class SaveProblem {
     MissingFolder,
     FolderUnderName,
     OwnerNotKept,
+    FileInUse,
     Other,
 };
 

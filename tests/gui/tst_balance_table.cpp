@@ -479,6 +479,11 @@ void TestBalanceTable::failedSaveLeavesNothingHalfWritten_data()
     QTest::newRow("read-only folder") << "read-only folder" << "do složky nelze zapisovat, chybí oprávnění" << true;
     QTest::newRow("file size limit") << "size limit" << "soubor by byl větší, než systém dovoluje" << true;
 #endif
+#ifdef Q_OS_WIN
+    // Windows replaces no file that a program holds open without sharing it.
+    QTest::newRow("held open by another program")
+        << "held open" << "soubor nelze nahradit, možná ho má otevřený jiný program" << true;
+#endif
 }
 
 void TestBalanceTable::failedSaveLeavesNothingHalfWritten()
@@ -524,6 +529,16 @@ void TestBalanceTable::failedSaveLeavesNothingHalfWritten()
     } else if (obstacle == "size limit") {
         FileSizeLimit full(16 * 1024);
         outcome = dialog->SaveCsv(path);
+    } else {
+        outcome = dialog->SaveCsv(path);
+    }
+#elif defined(Q_OS_WIN)
+    if (obstacle == "held open") {
+        const HANDLE held = ::CreateFileW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(existing).utf16()),
+                                          GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        QVERIFY(held != INVALID_HANDLE_VALUE);
+        outcome = dialog->SaveCsv(path);
+        ::CloseHandle(held);
     } else {
         outcome = dialog->SaveCsv(path);
     }
