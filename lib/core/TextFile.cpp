@@ -163,17 +163,34 @@ bool SameTime(const timespec& a, const timespec& b)
     return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
 
-// Whether a write came between the two looks at the open file. A file under
-// /proc says it has no size and still has content, so the bytes read up to
-// the end (`readToEnd`, 0 when the read stopped early) are compared only with
-// a size the file claims. Two writes within one tick of the file system's
-// clock that keep the size can pass unseen.
-bool ChangedBetween(const struct stat& before, const struct stat& after, std::size_t readToEnd)
+// Whether a write came between the two looks at the open file. Its size and
+// modification time follow its bytes; its change time and link count do not
+// (an editor that saves by renaming a new file over the name changes both on
+// the file being read, which still holds the whole old version). Two writes
+// within one tick of the file system's clock that keep the size can pass
+// unseen, and so can a writer that puts the modification time back.
+//
+// The bytes read up to the end (`readToEnd`, 0 when the read stopped early)
+// are compared with the size too, as far as the file claims one: /proc says
+// it has none and still has content. An end before the claimed size is
+// believed only where the file has nothing after it even now: sysfs claims a
+// page for a few bytes, while a file cut short and filled up again has.
+bool ChangedBetween(int fd, const struct stat& before, const struct stat& after, std::size_t readToEnd)
 {
-    if (before.st_size != after.st_size || !SameTime(before.st_mtim, after.st_mtim)
-        || !SameTime(before.st_ctim, after.st_ctim))
+    if (before.st_size != after.st_size || !SameTime(before.st_mtim, after.st_mtim))
         return true;
-    return readToEnd != 0 && after.st_size != 0 && static_cast<off_t>(readToEnd) != after.st_size;
+    if (readToEnd == 0 || after.st_size == 0 || static_cast<off_t>(readToEnd) == after.st_size)
+        return false;
+    if (static_cast<off_t>(readToEnd) > after.st_size)
+        return true;
+    unsigned char beyond = 0;
+    for (;;) {
+        const ssize_t count = ::pread(fd, &beyond, 1, static_cast<off_t>(readToEnd));
+        if (count >= 0)
+            return count != 0;
+        if (errno != EINTR)
+            return true;
+    }
 }
 
 // 0 at the end of the file.
@@ -331,7 +348,7 @@ std::u16string LoadTextFile(const std::string& name, const AnsiCodePageTable& an
     }
 #ifndef _WIN32
     struct stat after{};
-    if (::fstat(file.get(), &after) != 0 || ChangedBetween(before, after, atEnd ? bytesRead : 0))
+    if (::fstat(file.get(), &after) != 0 || ChangedBetween(file.get(), before, after, atEnd ? bytesRead : 0))
         throw EReadError(ChangedWhileReadingMessage(name));
 #else
     (void)atEnd;

@@ -26,11 +26,12 @@ using BeforeRead = std::function<void(std::size_t bytesRead)>;
 // Only a regular file is read. A FIFO, socket or device is refused before
 // it is opened, with EFOpenError NotARegularFileMessage: reading one would
 // take data that its writer meant for somebody and that the panel would
-// never show, or wait for data that never comes. A file that changes while
-// it is read (its size or its modification or change time differ after the
-// read from before it, or the end came elsewhere than its size said) raises
-// EReadError ChangedWhileReadingMessage instead of giving a text that was
-// never the file's.
+// never show, or wait for data that never comes. A file whose bytes change
+// while it is read (its size or modification time differ after the read from
+// before it, or the end came past the size it claims, or before it with more
+// to read beyond) raises EReadError ChangedWhileReadingMessage instead of
+// giving a text that was never the file's. A file renamed, linked or replaced
+// under its name meanwhile still holds what it held, and is read.
 std::u16string LoadTextFile(const std::string& name, const AnsiCodePageTable& ansiCodePage, TextCapacity capacity = {},
                             const BeforeRead& beforeRead = {});
 

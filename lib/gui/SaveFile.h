@@ -16,15 +16,33 @@ enum class SaveOutcome { Saved, Stopped, Failed };
 enum class Written { All, Stopped, Failed };
 
 // Writes `path` through a temporary file in its folder, renamed into place
-// only once everything is written: a failed or stopped save leaves no
-// half-written file under the name, and a file already there as it was.
-// `write` tells whether it wrote everything, was stopped by the user or
-// failed. A failure is told in a message box.
+// only once every byte is written and has reached the disk: a failed or
+// stopped save leaves no half-written file under the name, and a file already
+// there byte for byte as it was. A replaced file keeps its permissions and
+// owner; a read-only one is not replaced. `write` tells whether it wrote
+// everything, was stopped by the user or failed. A failure is told in a
+// message box that names its cause.
 SaveOutcome SaveAtomically(QWidget* parent, const QString& path, const std::function<Written(QIODevice&)>& write);
 
 // Whether all of `bytes` went in: a file that reaches its size limit takes
 // part of a write and reports no error.
 bool WriteAll(QIODevice& file, const QByteArray& bytes);
 
-// The message of a failed save, for the box and for those who test it.
-QString SaveFailureMessage(const QString& path, int fileError, bool existed);
+// Why a save failed, as far as the user can do something about it.
+enum class SaveProblem {
+    DiskFull,
+    FileTooLarge,
+    ReadOnlyFile,
+    ReadOnlyFolder,
+    ReadOnlyDisk,
+    MissingFolder,
+    FolderUnderName,
+    OwnerNotKept,
+    FileInUse,
+    Other,
+};
+
+// The message of a failed save, for the box and for those who test it;
+// `systemMessage` says more where the problem is Other.
+QString SaveFailureMessage(const QString& path, SaveProblem problem, bool existed,
+                           const QString& systemMessage = QString());

@@ -171,8 +171,13 @@ bool TMemo::SetContent(std::u16string_view text, bool unlessEqual)
         frontEnd += lineText.size() + 2;
         front = front.next();
     }
-    if (unlessEqual && !front.next().isValid() && text.substr(frontEnd) == U16View(front.text()))
+    if (unlessEqual && !front.next().isValid() && text.substr(frontEnd) == U16View(front.text())) {
+        // The content stays, but not the way back to what the user typed and
+        // erased again: undo must not bring back text the file does not have.
+        doc->clearUndoRedoStacks();
+        ShowFromStart();
         return false;
+    }
     // The first of the blocks kept at the end, each after a break that lies
     // behind the front, and where its line starts in the text.
     QTextBlock back;
@@ -209,10 +214,15 @@ bool TMemo::SetContent(std::u16string_view text, bool unlessEqual)
     }
     unchecked_ = false;
     Accept();
-    setTextCursor(QTextCursor(doc));
+    ShowFromStart();
+    return true;
+}
+
+void TMemo::ShowFromStart()
+{
+    setTextCursor(QTextCursor(document()));
     verticalScrollBar()->setValue(0);
     horizontalScrollBar()->setValue(0);
-    return true;
 }
 
 std::size_t TMemo::Length() const

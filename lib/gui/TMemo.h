@@ -93,7 +93,8 @@ public:
     void ReplaceContent(std::u16string_view text);
 
     // The same, unless `text` already is the content (see HasText): then the
-    // content, the caret and the scroll position stay. Whether it replaced.
+    // content stays, and only the undo history goes, and the caret and the
+    // view return to the start, as after a replacement. Whether it replaced.
     bool ShowText(std::u16string_view text);
 
     // The content's length as Capacity counts it.
@@ -155,6 +156,8 @@ private:
     bool CanMoveSelectionTo(int position, QStringView moved) const;
 
     bool SetContent(std::u16string_view text, bool unlessEqual);
+    // The caret at the start and the view scrolled there.
+    void ShowFromStart();
     void OnContentsChange(int position, int removed, int added);
     void Accept();
 

@@ -13,8 +13,10 @@
 #include <memory>
 #include <span>
 
+#include <atomic>
 #include <csignal>
 #include <random>
+#include <thread>
 
 #ifdef Q_OS_WIN
 #include <qt_windows.h>
@@ -119,7 +121,8 @@ private slots:
     void descriptorIsClosedOnEveryPath();
     void readsEveryByte_data();
     void readsEveryByte();
-    void readsFileWhoseSizeIsUnknown();
+    void readsFileWhoseSizeIsMisreported_data();
+    void readsFileWhoseSizeIsMisreported();
     void loadReadsNoFurtherThanTheTextReaches_data();
     void loadReadsNoFurtherThanTheTextReaches();
     void piecesChangeNothing_data();
@@ -132,6 +135,7 @@ private slots:
     void fileThatIsNoRegularOneIsRefusedUnread();
     void fileChangedWhileReadIsRefused_data();
     void fileChangedWhileReadIsRefused();
+    void editorSavesDuringLoadsGiveOneWholeVersion();
 
 private:
     QTemporaryDir directory_;
@@ -534,15 +538,35 @@ void TestTextFile::readsEveryByte()
     QCOMPARE(QString::fromStdU16String(read), QString::fromLatin1(bytes));
 }
 
-void TestTextFile::readsFileWhoseSizeIsUnknown()
+void TestTextFile::readsFileWhoseSizeIsMisreported_data()
+{
+    QTest::addColumn<QString>("name");
+    // /proc says a file has no size, and still gives its content.
+    QTest::newRow("no size") << "/proc/version";
+    // sysfs says a page for a few bytes.
+    QTest::newRow("a page for a few bytes") << "/sys/devices/system/cpu/online";
+}
+
+void TestTextFile::readsFileWhoseSizeIsMisreported()
 {
 #ifdef Q_OS_WIN
-    QSKIP("Windows has no files whose size is unknown to the file system, as /proc's are");
+    QSKIP("Windows has no files whose size the file system misreports, as /proc's and /sys's are");
 #else
-    // Files under /proc report a size of 0 and still have content.
-    const QString text = QString::fromStdU16String(LoadTextFile("/proc/self/status", Table(1252)));
-    QVERIFY(text.startsWith("Name:"));
-    QVERIFY(text.contains("\r\nPid:"));
+    QFETCH(QString, name);
+    QFile file(name);
+    if (!file.open(QIODevice::ReadOnly))
+        QSKIP(qPrintable(name + " is not there to read"));
+    const QByteArray bytes = file.readAll();
+    QVERIFY(!bytes.isEmpty());
+    if (file.size() == bytes.size())
+        QSKIP(qPrintable(name + " tells its size rightly here"));
+    QString text;
+    try {
+        text = QString::fromStdU16String(LoadTextFile(name.toStdString(), Table(1252)));
+    } catch (const EReadError& error) {
+        text = QString::fromStdU16String(error.Message());
+    }
+    QCOMPARE(text, QString::fromLatin1(bytes).replace("\n", "\r\n"));
 #endif
 }
 
@@ -1044,6 +1068,11 @@ void TestTextFile::fileChangedWhileReadIsRefused()
     QSKIP("on Windows nobody can write the file while it is open for reading");
 }
 
+void TestTextFile::editorSavesDuringLoadsGiveOneWholeVersion()
+{
+    QSKIP("on Windows nobody can rename over the file while it is open for reading");
+}
+
 #else
 
 namespace {
@@ -1126,19 +1155,38 @@ void TestTextFile::fileChangedWhileReadIsRefused_data()
     QTest::addColumn<QByteArray>("original");
     QTest::addColumn<int>("changeAt");
     QTest::addColumn<QByteArray>("rewritten");
+    QTest::addColumn<QString>("how");
     QTest::addColumn<QString>("outcome");
 
     const QByteArray lines = QByteArray("radek textu.\r\n").repeated(20000);
     const QByteArray sameSize = QByteArray("jiny text...\r\n").repeated(20000);
     QVERIFY(lines.size() == sameSize.size() && lines.size() > 3 * 65536);
-    QTest::newRow("unchanged") << lines << -1 << QByteArray() << QString::fromLatin1(lines);
-    QTest::newRow("shortened between open and read") << lines << 0 << QByteArray("krátký") << ChangedError;
-    QTest::newRow("rewritten after the first piece, shorter") << lines << 65536 << lines.left(70000) << ChangedError;
-    QTest::newRow("rewritten after the first piece, same size") << lines << 65536 << sameSize << ChangedError;
-    QTest::newRow("grown after the first piece") << lines << 65536 << lines + "konec" << ChangedError;
-    QTest::newRow("emptied after the last piece") << lines << int(lines.size()) << QByteArray() << ChangedError;
+    const QString whole = QString::fromLatin1(lines);
+    const int end = int(lines.size());
+    QTest::newRow("unchanged") << lines << -1 << QByteArray() << "" << whole;
+    QTest::newRow("shortened between open and read")
+        << lines << 0 << QByteArray("krátký") << "in place" << ChangedError;
+    QTest::newRow("rewritten after the first piece, shorter")
+        << lines << 65536 << lines.left(70000) << "in place" << ChangedError;
+    QTest::newRow("rewritten after the first piece, same size")
+        << lines << 65536 << sameSize << "in place" << ChangedError;
+    QTest::newRow("grown after the first piece") << lines << 65536 << lines + "konec" << "in place" << ChangedError;
+    QTest::newRow("emptied after the last piece") << lines << end << QByteArray() << "in place" << ChangedError;
     QTest::newRow("small file, rewritten before its end is seen")
-        << QByteArray("text") << 4 << QByteArray("jiný") << ChangedError;
+        << QByteArray("text") << 4 << QByteArray("jiný") << "in place" << ChangedError;
+    // An editor's save: the new version goes to a file of its own, renamed
+    // over the name. The file being read keeps the whole old version.
+    QTest::newRow("renamed over between open and read")
+        << lines << 0 << QByteArray("krátký") << "renamed over" << whole;
+    QTest::newRow("renamed over after the first piece, same size")
+        << lines << 65536 << sameSize << "renamed over" << whole;
+    QTest::newRow("renamed over after the last piece") << lines << end << QByteArray() << "renamed over" << whole;
+    QTest::newRow("small file, renamed over before its end is seen")
+        << QByteArray("text") << 4 << QByteArray("jiný") << "renamed over" << "text";
+    // Editors that keep a backup rename the old file away first.
+    QTest::newRow("renamed away, new file under the name") << lines << 65536 << sameSize << "renamed away" << whole;
+    QTest::newRow("linked to another name") << lines << 65536 << QByteArray() << "linked" << whole;
+    QTest::newRow("made read-only") << lines << 65536 << QByteArray() << "made read-only" << whole;
 }
 
 // A file rewritten in place while it is read would show parts of two texts,
@@ -1148,8 +1196,10 @@ void TestTextFile::fileChangedWhileReadIsRefused()
     QFETCH(QByteArray, original);
     QFETCH(int, changeAt);
     QFETCH(QByteArray, rewritten);
+    QFETCH(QString, how);
     QFETCH(QString, outcome);
     const QString name = QStringLiteral("changing.txt");
+    QFile::remove(QStringLiteral("changing.txt~"));
     WriteFile(name, original);
     // Written an hour ago, so that a rewrite within one tick of the file
     // system's clock still moves its times.
@@ -1157,16 +1207,31 @@ void TestTextFile::fileChangedWhileReadIsRefused()
     QCOMPARE(::utimensat(AT_FDCWD, "changing.txt", anHourAgo, 0), 0);
 
     QList<qsizetype> readsBefore;
+    bool made = false;
     const BeforeRead change = [&](std::size_t bytesRead) {
         readsBefore << qsizetype(bytesRead);
         if (qsizetype(bytesRead) != changeAt)
             return;
-        // In place, as an editor that saves over the file does.
-        const int fd = ::open("changing.txt", O_WRONLY | O_TRUNC | O_CLOEXEC);
+        if (how == "linked") {
+            made = ::link("changing.txt", "changing.txt~") == 0;
+            return;
+        }
+        if (how == "made read-only") {
+            made = ::chmod("changing.txt", 0444) == 0;
+            return;
+        }
+        if (how == "renamed away" && ::rename("changing.txt", "changing.txt~") != 0)
+            return;
+        // In place, as an editor that saves over the file does, or into a
+        // file of its own under the name at last.
+        const char* writtenTo = how == "renamed over" ? "changing.new" : "changing.txt";
+        const int fd = ::open(writtenTo, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         if (fd < 0)
             return;
-        [[maybe_unused]] const ssize_t written = ::write(fd, rewritten.constData(), size_t(rewritten.size()));
+        made = ::write(fd, rewritten.constData(), size_t(rewritten.size())) == ssize_t(rewritten.size());
         ::close(fd);
+        if (how == "renamed over")
+            made = made && ::rename("changing.new", "changing.txt") == 0;
     };
     QString loaded;
     try {
@@ -1178,8 +1243,70 @@ void TestTextFile::fileChangedWhileReadIsRefused()
         loaded = ChangedError;
     }
     if (changeAt >= 0)
-        QVERIFY2(readsBefore.contains(changeAt), "the change was never made");
+        QVERIFY2(readsBefore.contains(changeAt) && made, "the change was never made");
     QCOMPARE(loaded, outcome);
+    QFile::remove(QStringLiteral("changing.txt~"));
+    QFile::setPermissions(name, QFile::ReadOwner | QFile::WriteOwner);
+}
+
+// An editor saving again and again while the file is loaded: each load gives
+// one of its versions whole, however the renames fall between its reads.
+void TestTextFile::editorSavesDuringLoadsGiveOneWholeVersion()
+{
+    QStringList versions;
+    QList<QByteArray> versionBytes;
+    for (int version = 0; version < 5; ++version) {
+        // Lengths differ and reach beyond one piece of the load.
+        const QByteArray line = QStringLiteral("verze %1 souboru\r\n").arg(version).toLatin1();
+        versionBytes << line.repeated(8000 + 1500 * version);
+        versions << QString::fromLatin1(versionBytes.last());
+    }
+    WriteFile(QStringLiteral("uvod.txt"), versionBytes.first());
+
+    std::atomic<int> saves{0};
+    std::atomic<bool> stop{false};
+    std::thread editor([&] {
+        for (int version = 1; !stop; version = (version + 1) % int(versionBytes.size())) {
+            const QByteArray& bytes = versionBytes[version];
+            const int fd = ::open("uvod.new", O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+            if (fd < 0)
+                break;
+            const bool whole = ::write(fd, bytes.constData(), size_t(bytes.size())) == ssize_t(bytes.size());
+            ::close(fd);
+            if (!whole || ::rename("uvod.new", "uvod.txt") != 0)
+                break;
+            ++saves;
+        }
+    });
+    // Each load waits after its first piece until the editor has saved once
+    // more, so that every load has a rename inside it.
+    const BeforeRead waitForASave = [&](std::size_t bytesRead) {
+        if (bytesRead != 65536)
+            return;
+        const int seen = saves;
+        QElapsedTimer waited;
+        waited.start();
+        while (saves == seen && waited.elapsed() < 10000)
+            std::this_thread::yield();
+    };
+    QStringList outcomes;
+    int loadsWithASave = 0;
+    for (int load = 0; load < 50; ++load) {
+        const int before = saves;
+        try {
+            const QString text = QString::fromStdU16String(LoadTextFile("uvod.txt", Table(1250), {}, waitForASave));
+            outcomes << (versions.contains(text) ? QStringLiteral("whole") : QStringLiteral("torn: ") + text.left(40));
+        } catch (const EFOpenError& error) {
+            outcomes << QString::fromStdU16String(error.Message());
+        } catch (const EReadError& error) {
+            outcomes << QString::fromStdU16String(error.Message());
+        }
+        loadsWithASave += saves != before;
+    }
+    stop = true;
+    editor.join();
+    QCOMPARE(loadsWithASave, 50);
+    QCOMPARE(outcomes, QStringList(50, QStringLiteral("whole")));
 }
 
 #endif

@@ -42,8 +42,13 @@
 #endif
 #ifdef Q_OS_LINUX
 #include <csignal>
+#include <cstring>
+#include <fcntl.h>
 #include <linux/capability.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 #endif
@@ -65,6 +70,10 @@ private slots:
     void csvAndClipboardFollowTheLocale();
     void failedSaveLeavesNothingHalfWritten_data();
     void failedSaveLeavesNothingHalfWritten();
+    void saveOnAFullDiskKeepsTheOldFile_data();
+    void saveOnAFullDiskKeepsTheOldFile();
+    void replacedFileKeepsItsModeAndOwner_data();
+    void replacedFileKeepsItsModeAndOwner();
     void longSaveAsksFirstAndCanBeStopped();
     void copyTakesTheWholeTableUnlessRowsAreChosen_data();
     void copyTakesTheWholeTableUnlessRowsAreChosen();
@@ -522,12 +531,22 @@ void TestBalanceTable::failedSaveLeavesNothingHalfWritten_data()
 {
     QTest::addColumn<QString>("obstacle");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("folder is a file") << "file" << "do složky nelze zapisovat";
+    QTest::addColumn<bool>("existed");
+    QTest::newRow("folder is a file") << "file" << "složka neexistuje" << false;
+    QTest::newRow("missing folder") << "missing" << "složka neexistuje" << false;
+    QTest::newRow("name of a folder") << "folder" << "pod tímto názvem je složka" << false;
+    // Refused even for those whom the system lets write it, as root.
+    QTest::newRow("read-only file") << "read-only file" << "soubor je jen pro čtení" << true;
     // Windows' read-only attribute on a folder does not stop new files, and it
-    // has no per-process file size limit to stand in for a full disk.
+    // has no per-process file size limit.
 #ifdef Q_OS_LINUX
-    QTest::newRow("read-only folder") << "read-only" << "do složky nelze zapisovat";
-    QTest::newRow("full disk") << "full" << "zápis selhal, disk je možná plný";
+    QTest::newRow("read-only folder") << "read-only folder" << "do složky nelze zapisovat, chybí oprávnění" << true;
+    QTest::newRow("file size limit") << "size limit" << "soubor by byl větší, než systém dovoluje" << true;
+#endif
+#ifdef Q_OS_WIN
+    // Windows replaces no file that a program holds open without sharing it.
+    QTest::newRow("held open by another program")
+        << "held open" << "soubor nelze nahradit, možná ho má otevřený jiný program" << true;
 #endif
 }
 
@@ -535,6 +554,7 @@ void TestBalanceTable::failedSaveLeavesNothingHalfWritten()
 {
     QFETCH(QString, obstacle);
     QFETCH(QString, reason);
+    QFETCH(bool, existed);
     WindowFixture window;
     // About 1000 rows, some 40 kB of text.
     SetInputs("1000", "1", "12000", Monthly, false, false);
@@ -543,28 +563,46 @@ void TestBalanceTable::failedSaveLeavesNothingHalfWritten()
     QVERIFY(dialog);
 
     QTemporaryDir folder;
-    QString path = folder.filePath("zustatky.csv");
+    const QString existing = folder.filePath("zustatky.csv");
+    QString path = existing;
     const QByteArray previous = "the user's own file\n";
     {
-        QFile existing(path);
-        QVERIFY(existing.open(QIODevice::WriteOnly));
-        existing.write(previous);
+        QFile file(existing);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(previous);
     }
     if (obstacle == "file")
         path = folder.filePath("zustatky.csv/zustatky.csv");
+    else if (obstacle == "missing")
+        path = folder.filePath("chybi/zustatky.csv");
+    else if (obstacle == "folder")
+        QVERIFY(QDir(folder.path()).mkdir(path = folder.filePath("slozka")));
+    else if (obstacle == "read-only file")
+        QVERIFY(QFile::setPermissions(existing, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    const QFile::Permissions permissions = QFile::permissions(existing);
 
     ErrorBoxWatcher boxes;
     SaveOutcome outcome;
 #ifdef Q_OS_LINUX
-    if (obstacle == "read-only") {
+    if (obstacle == "read-only folder") {
         QVERIFY(QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::ExeOwner));
         WithoutPermissionOverride asAnyone;
         QFile probe(folder.filePath("probe"));
         QVERIFY2(!probe.open(QIODevice::WriteOnly), "the folder takes no new file");
         outcome = dialog->SaveCsv(path);
-    } else if (obstacle == "full") {
+    } else if (obstacle == "size limit") {
         FileSizeLimit full(16 * 1024);
         outcome = dialog->SaveCsv(path);
+    } else {
+        outcome = dialog->SaveCsv(path);
+    }
+#elif defined(Q_OS_WIN)
+    if (obstacle == "held open") {
+        const HANDLE held = ::CreateFileW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(existing).utf16()),
+                                          GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        QVERIFY(held != INVALID_HANDLE_VALUE);
+        outcome = dialog->SaveCsv(path);
+        ::CloseHandle(held);
     } else {
         outcome = dialog->SaveCsv(path);
     }
@@ -575,13 +613,248 @@ void TestBalanceTable::failedSaveLeavesNothingHalfWritten()
     QCOMPARE(outcome, SaveOutcome::Failed);
     QCOMPARE(boxes.Boxes().size(), 1);
     QCOMPARE(boxes.Boxes().first().title, QString("Uložení se nezdařilo"));
-    QVERIFY2(boxes.Boxes().first().text.contains(reason), qPrintable(boxes.Boxes().first().text));
-    QCOMPARE(boxes.Boxes().first().text.endsWith("Původní soubor zůstal beze změny."), obstacle != "file");
+    QCOMPARE(boxes.Boxes().first().text,
+             QStringLiteral("Soubor „%1“ se nepodařilo uložit: %2.%3")
+                 .arg(QDir::toNativeSeparators(path), reason,
+                      existed ? QStringLiteral(" Původní soubor zůstal beze změny.") : QString()));
 
     QCOMPARE(FilesIn(folder.path()), QStringList{"zustatky.csv"});
-    QFile kept(folder.filePath("zustatky.csv"));
+    QCOMPARE(QFile::permissions(existing), permissions);
+    QFile kept(existing);
     QVERIFY(kept.open(QIODevice::ReadOnly));
     QCOMPARE(kept.readAll(), previous);
+    // Windows removes no read-only file with its folder.
+    QFile::setPermissions(existing, QFile::ReadOwner | QFile::WriteOwner);
+}
+
+#ifdef Q_OS_LINUX
+namespace {
+
+// What a save writes when nothing is in its way: the bytes of the CSV of the
+// table shown or of the chart.
+QByteArray SavedBytes(const std::function<bool(const QString&)>& save)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath("ulozeno");
+    if (!save(path))
+        return {};
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A file system of its own, so small that the test can fill it; mounted only
+// where the test may mount, as root.
+class SmallFileSystem {
+public:
+    explicit SmallFileSystem(int kilobytes)
+    {
+        if (::geteuid() != 0) {
+            whyNot_ = QStringLiteral("only root can mount one");
+            return;
+        }
+        const QByteArray options = "size=" + QByteArray::number(kilobytes) + "k,mode=0755";
+        mounted_ = folder_.isValid()
+            && ::mount("tmpfs", QFile::encodeName(folder_.path()).constData(), "tmpfs", MS_NOSUID | MS_NODEV,
+                       options.constData())
+                == 0;
+        if (!mounted_)
+            whyNot_ = QString::fromLocal8Bit(std::strerror(errno));
+    }
+    ~SmallFileSystem()
+    {
+        if (mounted_)
+            ::umount2(QFile::encodeName(folder_.path()).constData(), MNT_DETACH);
+    }
+    bool Mounted() const { return mounted_; }
+    QString WhyNotMounted() const { return whyNot_; }
+    QString FilePath(const QString& name) const { return folder_.filePath(name); }
+    QString Path() const { return folder_.path(); }
+
+    // Fills it up with a file of its own, then frees `bytes` of it again.
+    bool FillLeaving(qint64 bytes)
+    {
+        const QByteArray filler = QFile::encodeName(FilePath("filler"));
+        const int fd = ::open(filler.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (fd < 0)
+            return false;
+        const QByteArray page(4096, 'f');
+        qint64 size = 0;
+        for (ssize_t count; (count = ::write(fd, page.constData(), size_t(page.size()))) > 0;)
+            size += count;
+        const bool full = errno == ENOSPC;
+        const bool freed = ::ftruncate(fd, std::max<qint64>(0, size - bytes)) == 0;
+        ::close(fd);
+        return full && freed && Free() == bytes;
+    }
+
+    qint64 Free() const
+    {
+        struct statvfs status{};
+        if (::statvfs(QFile::encodeName(folder_.path()).constData(), &status) != 0)
+            return -1;
+        return qint64(status.f_bavail) * qint64(status.f_frsize);
+    }
+
+private:
+    QTemporaryDir folder_;
+    bool mounted_ = false;
+    QString whyNot_;
+};
+
+} // namespace
+#endif
+
+void TestBalanceTable::saveOnAFullDiskKeepsTheOldFile_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<int>("years");
+    QTest::addColumn<bool>("existed");
+    QTest::addColumn<int>("freeBytes");
+    QTest::addColumn<bool>("saved");
+    // A few rows fit in any buffer on the way; hundreds do not.
+    QTest::newRow("CSV, a few rows, new file, disk full") << "csv" << 2 << false << 0 << false;
+    QTest::newRow("CSV, a few rows, over a file, disk full") << "csv" << 2 << true << 0 << false;
+    QTest::newRow("CSV, hundreds of rows, new file, 8 KiB free") << "csv" << 300 << false << 8192 << false;
+    QTest::newRow("CSV, hundreds of rows, over a file, 8 KiB free") << "csv" << 300 << true << 8192 << false;
+    QTest::newRow("CSV, a few rows, over a file, 8 KiB free") << "csv" << 2 << true << 8192 << true;
+    QTest::newRow("PNG, new file, disk full") << "png" << 10 << false << 0 << false;
+    QTest::newRow("PNG, over a file, disk full") << "png" << 10 << true << 0 << false;
+    QTest::newRow("PNG, over a file, room enough") << "png" << 10 << true << 196608 << true;
+}
+
+// The save writes into a file of its own and puts it in place only once it is
+// whole on the disk: on a full disk the file under the name stays as it was,
+// and the box says why.
+void TestBalanceTable::saveOnAFullDiskKeepsTheOldFile()
+{
+#ifndef Q_OS_LINUX
+    QSKIP("a small file system to fill needs a Linux tmpfs");
+#else
+    QFETCH(QString, format);
+    QFETCH(int, years);
+    QFETCH(bool, existed);
+    QFETCH(int, freeBytes);
+    QFETCH(bool, saved);
+    SmallFileSystem disk(256);
+    if (!disk.Mounted())
+        QSKIP(qPrintable("no small file system to fill: " + disk.WhyNotMounted()));
+
+    WindowFixture window;
+    SetInputs("1000", "5", QString::number(years), Monthly, false, true);
+    QCOMPARE(PressCalculate(), QString());
+    std::function<bool(const QString&)> save;
+    if (format == "csv") {
+        BalanceTableDialog* dialog = OpenTable();
+        QVERIFY(dialog);
+        save = [dialog](const QString& path) { return dialog->SaveCsv(path) == SaveOutcome::Saved; };
+    } else {
+        save = [](const QString& path) { return ChartMenu::Of(Form1)->SaveChartTo(path); };
+    }
+    const QByteArray wanted = SavedBytes(save);
+    QVERIFY(!wanted.isEmpty());
+    QVERIFY2(saved == (wanted.size() <= freeBytes), qPrintable(QString::number(wanted.size())));
+
+    const QString name = "t." + format;
+    const QString path = disk.FilePath(name);
+    const QByteArray previous = QByteArray("the user's own file, ").repeated(50);
+    if (existed) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(previous), previous.size());
+    }
+    QVERIFY(disk.FillLeaving(freeBytes));
+
+    ErrorBoxWatcher boxes;
+    QCOMPARE(save(path), saved);
+    QStringList texts;
+    for (const ErrorBoxWatcher::Box& box : boxes.Boxes())
+        texts << box.text;
+    QStringList files{"filler"};
+    if (saved) {
+        QCOMPARE(texts, QStringList());
+        files << name;
+    } else {
+        QCOMPARE(texts,
+                 QStringList{QStringLiteral("Soubor „%1“ se nepodařilo uložit: na disku není dost místa.%2")
+                                 .arg(path, existed ? " Původní soubor zůstal beze změny." : "")});
+        if (existed)
+            files << name;
+    }
+    QCOMPARE(FilesIn(disk.Path()), files);
+    QFile file(path);
+    if (saved || existed) {
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), saved ? wanted : previous);
+    }
+#endif
+}
+
+void TestBalanceTable::replacedFileKeepsItsModeAndOwner_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("anotherOwner");
+    QTest::addColumn<bool>("throughLink");
+    QTest::newRow("private") << 0600 << false << false;
+    QTest::newRow("shared with the group") << 0664 << false << false;
+    QTest::newRow("another user's") << 0640 << true << false;
+    QTest::newRow("through a symbolic link") << 0640 << false << true;
+}
+
+// A file replaced by a save is the same file to everyone else: who may read
+// it, whose it is, and a link to it that stays a link.
+void TestBalanceTable::replacedFileKeepsItsModeAndOwner()
+{
+#ifndef Q_OS_LINUX
+    QSKIP("permissions and owners as checked here are POSIX ones");
+#else
+    QFETCH(int, mode);
+    QFETCH(bool, anotherOwner);
+    QFETCH(bool, throughLink);
+    if (anotherOwner && ::geteuid() != 0)
+        QSKIP("only root can give a file to another user");
+    WindowFixture window;
+    SetInputs("1000", "5", "24", Yearly, true, false);
+    QCOMPARE(PressCalculate(), QString());
+    BalanceTableDialog* dialog = OpenTable();
+    QVERIFY(dialog);
+    const QByteArray wanted =
+        SavedBytes([dialog](const QString& path) { return dialog->SaveCsv(path) == SaveOutcome::Saved; });
+    QVERIFY(!wanted.isEmpty());
+
+    QTemporaryDir folder;
+    const QString target = folder.filePath("zustatky.csv");
+    const QByteArray target8 = QFile::encodeName(target);
+    {
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("the user's own file\n");
+    }
+    // nobody:nogroup, or whoever the user is.
+    QCOMPARE(::chown(target8.constData(), anotherOwner ? 65534 : ::geteuid(), anotherOwner ? 65534 : ::getegid()), 0);
+    QCOMPARE(::chmod(target8.constData(), mode_t(mode)), 0);
+    struct stat before{};
+    QCOMPARE(::stat(target8.constData(), &before), 0);
+    QString path = target;
+    if (throughLink) {
+        path = folder.filePath("odkaz.csv");
+        QVERIFY(QFile::link(target, path));
+    }
+
+    ErrorBoxWatcher boxes;
+    QCOMPARE(dialog->SaveCsv(path), SaveOutcome::Saved);
+    QCOMPARE(boxes.Boxes().size(), 0);
+    struct stat after{};
+    QCOMPARE(::stat(target8.constData(), &after), 0);
+    QCOMPARE(after.st_mode & 07777, before.st_mode & 07777);
+    QCOMPARE(after.st_uid, before.st_uid);
+    QCOMPARE(after.st_gid, before.st_gid);
+    QCOMPARE(QFileInfo(path).isSymLink(), throughLink);
+    QFile file(target);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), wanted);
+    QCOMPARE(FilesIn(folder.path()),
+             throughLink ? QStringList({"odkaz.csv", "zustatky.csv"}) : QStringList{"zustatky.csv"});
+#endif
 }
 
 void TestBalanceTable::longSaveAsksFirstAndCanBeStopped()

@@ -401,15 +401,16 @@ void TestTextPanel::zadaniReplacesOnlyWhatDiffers()
     PressZadani();
     QCOMPARE(Texts(boxes), QStringList());
     QCOMPARE(memo->Text(), fileText);
-    if (replaced) {
-        QVERIFY(contentChanges.count() > 0);
-        QCOMPARE(memo->textCursor().position(), 0);
-        QCOMPARE(memo->verticalScrollBar()->value(), 0);
-    } else {
-        QCOMPARE(contentChanges.count(), 0);
-        QCOMPARE(memo->textCursor().position(), caretBefore);
-        QCOMPARE(memo->verticalScrollBar()->value(), 40);
-    }
+    QCOMPARE(contentChanges.count() > 0, replaced);
+    // Replaced or not, the panel shows the file from its start, and neither
+    // undo nor redo reaches what was typed before the load.
+    QVERIFY(caretBefore != 0);
+    QCOMPARE(memo->textCursor().position(), 0);
+    QCOMPARE(memo->verticalScrollBar()->value(), 0);
+    QTest::keyClick(memo, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(memo->Text(), fileText);
+    QTest::keyClick(memo, Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(memo->Text(), fileText);
 }
 
 void TestTextPanel::memoComparesItsWholeContent_data()
