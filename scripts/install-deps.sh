@@ -22,9 +22,10 @@ packages=(
 )
 if $tests; then
   # A private X server, the fontconfig default face the window tests meet,
-  # the fuzz targets' and the layout check's clang, Google Benchmark.
+  # the fuzz targets' and the layout check's clang, Google Benchmark; XKB's
+  # part of libxcb, through which a test hears the window's bell.
   packages+=(
-    xvfb fonts-dejavu-core
+    xvfb fonts-dejavu-core libxcb-xkb-dev
     clang libclang-rt-14-dev
     libbenchmark-dev
     clang-format-19

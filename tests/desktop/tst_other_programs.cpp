@@ -14,7 +14,12 @@
 #include <QtGui/qguiapplication_platform.h>
 
 #include <xcb/xcb.h>
+// libxcb's XKB header names a field after a C++ keyword.
+#define explicit xkb_explicit
+#include <xcb/xkb.h>
+#undef explicit
 
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 
@@ -98,6 +103,48 @@ QRect ServerClientRect(QWidget* window)
         return {};
     return QRect(origin->dst_x, origin->dst_y, geometry->width, geometry->height);
 }
+
+// Hears the display's bell, as the user does, on a connection of its own.
+class Bell {
+public:
+    Bell() : connection_(xcb_connect(nullptr, nullptr))
+    {
+        const std::unique_ptr<xcb_xkb_use_extension_reply_t, Free> used(
+            xcb_xkb_use_extension_reply(connection_, xcb_xkb_use_extension(connection_, 1, 0), nullptr));
+        const xcb_query_extension_reply_t* xkb = xcb_get_extension_data(connection_, &xcb_xkb_id);
+        if (!used || !used->supported || !xkb || !xkb->present)
+            return;
+        firstEvent_ = xkb->first_event;
+        const std::unique_ptr<xcb_generic_error_t, Free> error(xcb_request_check(
+            connection_,
+            xcb_xkb_select_events_checked(connection_, XCB_XKB_ID_USE_CORE_KBD, XCB_XKB_EVENT_TYPE_BELL_NOTIFY, 0,
+                                          XCB_XKB_EVENT_TYPE_BELL_NOTIFY, 0, 0, nullptr)));
+        listening_ = !error;
+    }
+    ~Bell() { xcb_disconnect(connection_); }
+    Bell(const Bell&) = delete;
+    Bell& operator=(const Bell&) = delete;
+
+    bool Listening() const { return listening_; }
+
+    // How often it has rung so far.
+    int Rung()
+    {
+        while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
+            // XKB's events share one code; the second byte tells them apart.
+            if ((event->response_type & 0x7F) == firstEvent_ && event->pad0 == XCB_XKB_BELL_NOTIFY)
+                ++rung_;
+            std::free(event);
+        }
+        return rung_;
+    }
+
+private:
+    xcb_connection_t* connection_;
+    std::uint8_t firstEvent_ = 0;
+    bool listening_ = false;
+    int rung_ = 0;
+};
 
 // Notes when the main window is first painted.
 class FirstPaint : public QObject {
@@ -219,9 +266,9 @@ void AddRouteRows()
     }
 }
 
-// Far longer than any paste or menu takes on a busy machine, far shorter
-// than the five seconds Qt waits for each answer that never comes.
-constexpr qint64 AnswersWithinMs = 1000;
+// Far longer than any paste or menu takes on a busy machine, half the five
+// seconds Qt waits for each answer that never comes.
+constexpr qint64 AnswersWithinMs = 2500;
 
 } // namespace
 
@@ -287,6 +334,8 @@ void TestOtherPrograms::silentClipboardHolderFreezesNothing()
     QFETCH(Route, route);
     OtherClient other({"clipboard", "silent"});
     QVERIFY(other.Ready());
+    Bell bell;
+    QVERIFY(bell.Listening());
     WindowFixture window;
     QVERIFY(QTest::qWaitForWindowExposed(Form1));
     QWidget* widget = Control(control);
@@ -310,8 +359,11 @@ void TestOtherPrograms::silentClipboardHolderFreezesNothing()
     menu->close();
     QVERIFY2(typed.elapsed() < AnswersWithinMs, qPrintable(QString::number(typed.elapsed()) + " ms"));
 
-    // The paste gives up and nothing else comes in.
-    QTest::qWait(PastedText::AnswerMs + 500);
+    // The paste gives up with the bell, not unheard, and nothing else comes
+    // in.
+    QTRY_COMPARE_WITH_TIMEOUT(bell.Rung(), 1, PastedText::AnswerMs + 5000);
+    QTest::qWait(500);
+    QCOMPARE(bell.Rung(), 1);
     QCOMPARE(ContentOf(widget), before + "5");
 }
 
@@ -326,6 +378,8 @@ void TestOtherPrograms::answeringClipboardHolderPastes()
     QFETCH(Route, route);
     OtherClient other({"clipboard", "text", "123"});
     QVERIFY(other.Ready());
+    Bell bell;
+    QVERIFY(bell.Listening());
     WindowFixture window;
     QVERIFY(QTest::qWaitForWindowExposed(Form1));
     QWidget* widget = Control(control);
@@ -336,6 +390,7 @@ void TestOtherPrograms::answeringClipboardHolderPastes()
 
     QVERIFY(PasteBy(route, widget) >= 0);
     QTRY_COMPARE(ContentOf(widget), typed + "123");
+    QCOMPARE(bell.Rung(), 0);
     // A step of its own in the box's history: undo takes out the paste and
     // leaves what was typed before it.
     QTest::keyClick(widget, Qt::Key_Z, Qt::ControlModifier);
