@@ -13,11 +13,15 @@
 //       a program that takes CLIPBOARD and PRIMARY and never answers a request.
 //   other-client clipboard text TEXT
 //       one that holds TEXT in both and answers as toolkits do.
+//   other-client clipboard parts TEXT
+//       the same, giving the text in parts of a few bytes each (INCR), as
+//       toolkits give a large text.
 //
 // Prints "ready" once it has done what the window will meet, and runs until
 // it is stopped (the dead window manager exits at once).
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -131,13 +135,22 @@ int WindowManager(int argc, char** argv)
 int ClipboardOwner(int argc, char** argv)
 {
     const std::string mode = argv[2];
-    const bool answers = mode == "text";
+    const bool inParts = mode == "parts";
+    const bool answers = mode == "text" || inParts;
     if (argc != (answers ? 4 : 3))
         return 2;
     const std::string text = answers ? argv[3] : std::string();
     const xcb_atom_t clipboard = Atom("CLIPBOARD");
     const xcb_atom_t targets = Atom("TARGETS");
     const xcb_atom_t utf8 = Atom("UTF8_STRING");
+    const xcb_atom_t incr = Atom("INCR");
+    // The transfer in parts under way: the requestor's property, and how
+    // much of the text it has been given.
+    xcb_window_t partsTo = XCB_WINDOW_NONE;
+    xcb_atom_t partsProperty = XCB_ATOM_NONE;
+    std::size_t given = 0;
+    bool finished = false;
+    constexpr std::size_t PartBytes = 4;
 
     // Taking a selection needs a real timestamp: the one of a property
     // change on the owner's own window.
@@ -157,6 +170,21 @@ int ClipboardOwner(int argc, char** argv)
     Ready();
 
     while (xcb_generic_event_t* event = xcb_wait_for_event(connection)) {
+        // The requestor deleting the property asks for the next part; an
+        // empty part ends the transfer.
+        if ((event->response_type & 0x7F) == XCB_PROPERTY_NOTIFY && partsTo != XCB_WINDOW_NONE) {
+            const auto* notify = reinterpret_cast<xcb_property_notify_event_t*>(event);
+            if (notify->window == partsTo && notify->atom == partsProperty && notify->state == XCB_PROPERTY_DELETE) {
+                const std::size_t part = finished ? 0 : std::min(PartBytes, text.size() - given);
+                xcb_change_property(connection, XCB_PROP_MODE_REPLACE, partsTo, partsProperty, utf8, 8,
+                                    static_cast<std::uint32_t>(part), text.data() + given);
+                given += part;
+                if (finished)
+                    partsTo = XCB_WINDOW_NONE;
+                finished = given == text.size();
+                xcb_flush(connection);
+            }
+        }
         if ((event->response_type & 0x7F) == XCB_SELECTION_REQUEST && answers) {
             const auto* request = reinterpret_cast<xcb_selection_request_event_t*>(event);
             xcb_selection_notify_event_t notify{};
@@ -168,6 +196,14 @@ int ClipboardOwner(int argc, char** argv)
             notify.property = request->property ? request->property : request->target;
             if (request->target == targets) {
                 SetCardinals(request->requestor, notify.property, XCB_ATOM_ATOM, {targets, utf8});
+            } else if (request->target == utf8 && inParts) {
+                const std::uint32_t watch = XCB_EVENT_MASK_PROPERTY_CHANGE;
+                xcb_change_window_attributes(connection, request->requestor, XCB_CW_EVENT_MASK, &watch);
+                SetCardinals(request->requestor, notify.property, incr, {static_cast<std::uint32_t>(text.size())});
+                partsTo = request->requestor;
+                partsProperty = notify.property;
+                given = 0;
+                finished = false;
             } else if (request->target == utf8) {
                 xcb_change_property(connection, XCB_PROP_MODE_REPLACE, request->requestor, notify.property, utf8, 8,
                                     static_cast<std::uint32_t>(text.size()), text.data());

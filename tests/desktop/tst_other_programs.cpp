@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <utility>
 
 // The window among other programs on a private X display without a window
 // manager (see with-xvfb.sh), each played by other-client: a clipboard holder
@@ -253,16 +254,25 @@ void PutCaretAtEnd(QWidget* control)
         qobject_cast<QLineEdit*>(control)->end(false);
 }
 
-void AddRouteRows()
+// Every route into "Vklad" and the panel; with `given`, a column of how the
+// holder gives its text.
+void AddRouteRows(const char* given = nullptr)
 {
     QTest::addColumn<QString>("control");
     QTest::addColumn<Route>("route");
+    if (given)
+        QTest::addColumn<QString>("given");
+    const std::pair<const char*, Route> routes[] = {{"Ctrl+V", Route::CtrlV},
+                                                    {"Shift+Insert", Route::ShiftInsert},
+                                                    {"middle click", Route::MiddleClick},
+                                                    {"context menu's Paste", Route::MenuPaste}};
     for (const char* control : {"Edit1", "Memo1"}) {
-        const QString name = QString::fromLatin1(control) == "Edit1" ? "Vklad" : "panel";
-        QTest::addRow("%s, Ctrl+V", qPrintable(name)) << control << Route::CtrlV;
-        QTest::addRow("%s, Shift+Insert", qPrintable(name)) << control << Route::ShiftInsert;
-        QTest::addRow("%s, middle click", qPrintable(name)) << control << Route::MiddleClick;
-        QTest::addRow("%s, context menu's Paste", qPrintable(name)) << control << Route::MenuPaste;
+        for (const auto& [how, route] : routes) {
+            QTestData& row = QTest::addRow("%s, %s", qstrcmp(control, "Edit1") == 0 ? "Vklad" : "panel", how)
+                << control << route;
+            if (given)
+                row << QString::fromLatin1(given);
+        }
     }
 }
 
@@ -369,14 +379,19 @@ void TestOtherPrograms::silentClipboardHolderFreezesNothing()
 
 void TestOtherPrograms::answeringClipboardHolderPastes_data()
 {
-    AddRouteRows();
+    AddRouteRows("text");
+    // A holder may give the text in parts, as toolkits give a large one.
+    QTest::newRow("Vklad, Ctrl+V, in parts") << "Edit1" << Route::CtrlV << QString("parts");
+    QTest::newRow("panel, Ctrl+V, in parts") << "Memo1" << Route::CtrlV << QString("parts");
 }
 
 void TestOtherPrograms::answeringClipboardHolderPastes()
 {
     QFETCH(QString, control);
     QFETCH(Route, route);
-    OtherClient other({"clipboard", "text", "123"});
+    QFETCH(QString, given);
+    const QString pasted = given == "parts" ? "1234567890" : "123";
+    OtherClient other({"clipboard", given, pasted});
     QVERIFY(other.Ready());
     Bell bell;
     QVERIFY(bell.Listening());
@@ -389,7 +404,7 @@ void TestOtherPrograms::answeringClipboardHolderPastes()
     const QString typed = ContentOf(widget);
 
     QVERIFY(PasteBy(route, widget) >= 0);
-    QTRY_COMPARE(ContentOf(widget), typed + "123");
+    QTRY_COMPARE(ContentOf(widget), typed + pasted);
     QCOMPARE(bell.Rung(), 0);
     // A step of its own in the box's history: undo takes out the paste and
     // leaves what was typed before it.
