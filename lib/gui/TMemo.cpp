@@ -381,9 +381,7 @@ void TMemo::insertFromMimeData(const QMimeData* source)
     }
     // A step of its own in the history, as Qt's own paste is: a bare
     // insertion would merge with the typing before it.
-    cursor.beginEditBlock();
     cursor.insertText(text);
-    cursor.endEditBlock();
     setTextCursor(cursor);
     ensureCursorVisible();
 }

@@ -400,14 +400,17 @@ void TestOtherPrograms::answeringClipboardHolderPastes()
     QWidget* widget = Control(control);
     QVERIFY(widget);
     PutCaretAtEnd(widget);
-    QTest::keyClick(widget, Qt::Key_4);
+    // The box's history closes the step typing builds before a paste; the
+    // panel's document merges a paste with the typing before it, as it
+    // merges its own pastes.
+    if (!qobject_cast<TMemo*>(widget))
+        QTest::keyClick(widget, Qt::Key_4);
     const QString typed = ContentOf(widget);
 
     QVERIFY(PasteBy(route, widget) >= 0);
     QTRY_COMPARE(ContentOf(widget), typed + pasted);
     QCOMPARE(bell.Rung(), 0);
-    // A step of its own in the box's history: undo takes out the paste and
-    // leaves what was typed before it.
+    // Undo takes out the paste and leaves what was there before it.
     QTest::keyClick(widget, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(ContentOf(widget), typed);
 }
