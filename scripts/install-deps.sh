@@ -22,10 +22,11 @@ packages=(
 )
 if $tests; then
   # A private X server, the fontconfig default face the window tests meet,
-  # the fuzz targets' and the layout check's clang, Google Benchmark, and
-  # Python, whose csv module reads the saved table of balances.
+  # the fuzz targets' and the layout check's clang, Google Benchmark,
+  # Python, whose csv module reads the saved table of balances, and XKB's
+  # part of libxcb, through which a test hears the window's bell.
   packages+=(
-    xvfb fonts-dejavu-core
+    xvfb fonts-dejavu-core libxcb-xkb-dev
     clang libclang-rt-14-dev
     libbenchmark-dev
     clang-format-19

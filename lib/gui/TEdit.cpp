@@ -1,10 +1,16 @@
 #include "gui/TEdit.h"
 
 #include "gui/Announcer.h"
+#include "gui/EditMenu.h"
+#include "gui/PastedText.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QSignalBlocker>
 #include <QToolTip>
 
 namespace {
@@ -52,6 +58,13 @@ TEdit::TEdit(QWidget* parent) : QLineEdit(parent), hint_(new ::Hint(this))
 
 void TEdit::keyPressEvent(QKeyEvent* event)
 {
+    if (event->matches(QKeySequence::Paste) && !isReadOnly()
+        && PastedText::WaitsOnOtherProgram(QClipboard::Clipboard)) {
+        event->accept();
+        HideBalloon();
+        Paste(QClipboard::Clipboard);
+        return;
+    }
     const bool shortcut = event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier);
     if (numbersOnly_ && !shortcut && !isReadOnly() && IsTypedNonDigit(event->text())) {
         event->accept();
@@ -84,6 +97,69 @@ void TEdit::inputMethodEvent(QInputMethodEvent* event)
     if (!event->commitString().isEmpty())
         HideBalloon();
     QLineEdit::inputMethodEvent(event);
+}
+
+void TEdit::mouseReleaseEvent(QMouseEvent* event)
+{
+    // The middle button pastes the primary selection where the press put the
+    // caret, over nothing selected.
+    if (event->button() == Qt::MiddleButton && !isReadOnly()
+        && PastedText::WaitsOnOtherProgram(QClipboard::Selection)) {
+        event->accept();
+        deselect();
+        Paste(QClipboard::Selection);
+        return;
+    }
+    QLineEdit::mouseReleaseEvent(event);
+}
+
+void TEdit::contextMenuEvent(QContextMenuEvent* event)
+{
+    QMenu* menu = NewEditMenu(this, [this] { Paste(QClipboard::Clipboard); });
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+}
+
+void TEdit::Paste(QClipboard::Mode mode)
+{
+    PastedText::Read(this, mode, [this](const QString& text) { InsertPasted(text); });
+}
+
+void TEdit::InsertPasted(const QString& text)
+{
+    if (isReadOnly() || (text.isEmpty() && !hasSelectedText()))
+        return;
+    CloseUndoStep();
+    insert(text);
+    CloseUndoStep();
+}
+
+void TEdit::CloseUndoStep()
+{
+    // Qt's own paste is a step of its own in the box's history, closed on
+    // either side; the box closes the step typing builds whenever the caret
+    // moves, and has no other way in. The caret goes away and back unheard,
+    // its moves kept from the box's signals and from screen readers: nothing
+    // the box shows or tells changes.
+    if (text().isEmpty())
+        return;
+    QObject* control = nullptr;
+    for (QObject* child : children())
+        if (child->inherits("QWidgetLineControl"))
+            control = child;
+    if (!control)
+        return;
+    const QSignalBlocker quiet(control);
+    const int caret = cursorPosition();
+    const int start = selectionStart();
+    const int length = int(selectedText().size());
+    setCursorPosition(caret == 0 ? int(this->text().size()) : 0);
+    if (length > 0 && caret == start)
+        setSelection(start + length, -length);
+    else if (length > 0)
+        setSelection(start, length);
+    else
+        setCursorPosition(caret);
 }
 
 void TEdit::Refuse()

@@ -2,6 +2,7 @@
 
 #include "gui/Hint.h"
 
+#include <QClipboard>
 #include <QLineEdit>
 
 // A one-line edit box. With NumbersOnly it refuses typed characters other
@@ -27,8 +28,15 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    // A paste whose text another program gives (see PastedText): inserted as
+    // Qt's own paste inserts it, once it comes.
+    void Paste(QClipboard::Mode mode);
+    void InsertPasted(const QString& text);
+    void CloseUndoStep();
     void Refuse();
     void HideBalloon();
 

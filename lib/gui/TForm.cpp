@@ -31,7 +31,8 @@ QMargins TForm::FrameMargins() const
     const QMargins margins = window ? window->frameMargins() : QMargins();
     if (margins.left() < 0 || margins.top() < 0 || margins.right() < 0 || margins.bottom() < 0)
         return QMargins();
-    return margins;
+    const auto side = [](int width) { return std::min(width, MaxX11FrameSide); };
+    return QMargins(side(margins.left()), side(margins.top()), side(margins.right()), side(margins.bottom()));
 }
 
 QSize TForm::CountedFrame(const QMargins& margins)
@@ -102,14 +103,26 @@ void TForm::SettleIntoFrame()
 void TForm::PlaceOnDesktopCentre(const QMargins& margins)
 {
     QRect desktop;
-    for (const QScreen* screen : QGuiApplication::screens())
+    QRect workArea;
+    for (const QScreen* screen : QGuiApplication::screens()) {
         desktop = desktop.united(screen->geometry());
+        workArea = workArea.united(screen->availableGeometry());
+    }
     const QSize outer = size().grownBy(margins);
-    const int left = std::max(desktop.left(), desktop.left() + desktop.width() / 2 - outer.width() / 2);
-    const int top = std::max(desktop.top(), desktop.top() + desktop.height() / 2 - outer.height() / 2);
+    int left = desktop.left() + desktop.width() / 2 - outer.width() / 2;
+    int top = desktop.top() + desktop.height() / 2 - outer.height() / 2;
+    // Whole on the work area, frame and all where it fits: a panel along an
+    // edge, or a frame wider than the window manager really draws, would
+    // otherwise push the window past the edge. Where the frame cannot fit,
+    // the client area itself still does.
+    left = std::max(workArea.left(), std::min(left, workArea.right() + 1 - outer.width()));
+    top = std::max(workArea.top(), std::min(top, workArea.bottom() + 1 - outer.height()));
+    QPoint client(left + margins.left(), top + margins.top());
+    client.setX(std::max(workArea.left(), std::min(client.x(), workArea.right() + 1 - width())));
+    client.setY(std::max(workArea.top(), std::min(client.y(), workArea.bottom() + 1 - height())));
     // The client area's place: Qt would reckon a frame it does not know yet
     // as empty.
-    setGeometry(QRect(QPoint(left + margins.left(), top + margins.top()), size()));
+    setGeometry(QRect(client, size()));
 }
 
 void TForm::setVisible(bool visible)
@@ -120,23 +133,18 @@ void TForm::setVisible(bool visible)
         // its frame will be lets the window appear at its outer size and in
         // its place at once, instead of jumping once it has been framed.
         winId();
+        // A window manager that says how wide the frame is only once it has
+        // taken the window on, or only after the short wait below, is heard
+        // whenever it says so; the window is shown and painted meanwhile.
+        WatchX11FrameExtents(windowHandle(), this, [this] { SettleIntoFrame(); });
         QMargins margins = FrameMargins();
-        const auto extents = RequestX11FrameExtents(windowHandle(), FrameRequestTimeoutMs);
+        const auto extents = RequestX11FrameExtents(windowHandle(), FrameRequestWaitMs);
         if (extents) {
             margins = *extents;
             FollowFrameMargins(margins);
         }
         PlaceOnDesktopCentre(margins);
         QWidget::setVisible(visible);
-        // A window manager that cannot be asked beforehand still says how
-        // wide the frame is as it takes the window on, before the window is
-        // first painted.
-        if (!extents) {
-            if (const auto known = AwaitX11FrameExtents(windowHandle(), FrameRequestTimeoutMs)) {
-                FollowFrameMargins(*known);
-                PlaceOnDesktopCentre(*known);
-            }
-        }
         // Qt's own decorations on Wayland come into being as the window is
         // shown, before its first frame is drawn: the first frame can still
         // have the right size.
@@ -182,7 +190,7 @@ bool TForm::eventFilter(QObject* watched, QEvent* event)
             settled_ = true;
         if (!exposed_) {
             exposed_ = true;
-            QTimer::singleShot(FrameRequestTimeoutMs, this, [this] { settled_ = true; });
+            QTimer::singleShot(FrameSettleMs, this, [this] { settled_ = true; });
         }
     }
     return QWidget::eventFilter(watched, event);

@@ -64,9 +64,13 @@ private:
     bool placed_ = false;
     bool settled_ = false;
     bool exposed_ = false;
-    // Openbox answers at once; a manager that claims the request but never
-    // answers delays the first showing by this much.
-    static constexpr int FrameRequestTimeoutMs = 1000;
+    // Openbox answers the request before mapping at once; a manager that
+    // claims the request but never answers delays the first showing by this
+    // much, and its word is still taken whenever it comes.
+    static constexpr int FrameRequestWaitMs = 250;
+    // How long after its first showing the window still follows what the
+    // window manager says of its frame.
+    static constexpr int FrameSettleMs = 1000;
     // The frame the layout was made for, both sides together.
     static constexpr QSize DesignFrame{8, 34};
     TWindowCanvas canvas_{this};

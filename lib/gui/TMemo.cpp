@@ -2,7 +2,9 @@
 
 #include "core/LineBreaks.h"
 #include "core/TextFile.h"
+#include "gui/EditMenu.h"
 #include "gui/LocaleCodePage.h"
+#include "gui/PastedText.h"
 #include "gui/QtText.h"
 
 #include <QApplication>
@@ -11,6 +13,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -386,6 +389,8 @@ void TMemo::insertFromMimeData(const QMimeData* source)
         QApplication::beep();
         return;
     }
+    // A step of its own in the history, as Qt's own paste is: a bare
+    // insertion would merge with the typing before it.
     cursor.insertText(text);
     setTextCursor(cursor);
     ensureCursorVisible();
@@ -434,6 +439,12 @@ std::optional<TMemo::Edit> TMemo::EditOfKey(const QKeyEvent* event) const
 
 void TMemo::keyPressEvent(QKeyEvent* event)
 {
+    if (event->matches(QKeySequence::Paste) && !isReadOnly()
+        && PastedText::WaitsOnOtherProgram(QClipboard::Clipboard)) {
+        event->accept();
+        Paste(QClipboard::Clipboard);
+        return;
+    }
     if (const std::optional<Edit> edit = EditOfKey(event); edit && !CanReplace(edit->from, edit->to, edit->inserted)) {
         event->accept();
         QApplication::beep();
@@ -483,9 +494,33 @@ void TMemo::dropEvent(QDropEvent* event)
     QPlainTextEdit::dropEvent(event);
 }
 
+void TMemo::mouseReleaseEvent(QMouseEvent* event)
+{
+    // The middle button pastes the primary selection where it was released.
+    if (event->button() == Qt::MiddleButton && !isReadOnly() && (textInteractionFlags() & Qt::TextEditable)
+        && PastedText::WaitsOnOtherProgram(QClipboard::Selection)) {
+        event->accept();
+        setTextCursor(cursorForPosition(event->position().toPoint()));
+        Paste(QClipboard::Selection);
+        return;
+    }
+    QPlainTextEdit::mouseReleaseEvent(event);
+}
+
+void TMemo::Paste(QClipboard::Mode mode)
+{
+    PastedText::Read(this, mode, [this](const QString& text) {
+        if (isReadOnly())
+            return;
+        QMimeData data;
+        data.setText(text);
+        insertFromMimeData(&data);
+    });
+}
+
 void TMemo::contextMenuEvent(QContextMenuEvent* event)
 {
-    QMenu* menu = createStandardContextMenu(event->pos());
+    QMenu* menu = NewEditMenu(this, event->pos(), [this] { Paste(QClipboard::Clipboard); });
     // Cut and Delete take the selection out at once, which can join two
     // lines past the bound; their own actions check it first, so that such
     // a join is never laid out.

@@ -4,6 +4,7 @@
 #include "core/TextDecoding.h"
 #include "core/TextFile.h"
 
+#include <QClipboard>
 #include <QPlainTextEdit>
 #include <QTextBlock>
 
@@ -117,6 +118,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
@@ -154,6 +156,9 @@ private:
     // longer; nothing for keys that only move, select or shorten a line.
     std::optional<Edit> EditOfKey(const QKeyEvent* event) const;
     bool CanMoveSelectionTo(int position, QStringView moved) const;
+    // A paste whose text another program gives (see PastedText), inserted as
+    // any paste once it comes.
+    void Paste(QClipboard::Mode mode);
 
     bool SetContent(std::u16string_view text, bool unlessEqual);
     // The caret at the start and the view scrolled there.
