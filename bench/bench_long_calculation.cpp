@@ -162,7 +162,7 @@ double BareDepositSteps(double balance, Extended added, Extended factor, long st
 
 struct Mode {
     const char* name;
-    DepositPeriod depositPeriod;
+    PeriodButton depositPeriod;
     bool yearlyCrediting;
     BareLoop bare;
 };

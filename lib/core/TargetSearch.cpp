@@ -1,6 +1,7 @@
 #include "core/TargetSearch.h"
 
 #include "core/ChartScale.h"
+#include "core/Exceptions.h"
 #include "core/SavingsLength.h"
 #include "core/SavingsStep.h"
 #include "core/StrToFloat.h"
@@ -393,5 +394,41 @@ TargetAnswer FindTarget(SoughtInput sought, const TargetQuestion& question, Sear
         return FindLength(question, control);
     } catch (const SearchStopped&) {
         return {TargetOutcome::Stopped, {}, {}};
+    }
+}
+
+std::optional<double> ReadTargetAmount(std::u16string_view text)
+{
+    const auto isSpace = [](char16_t c) { return c == u' ' || c == u'\u00A0' || c == u'\u202F'; };
+    const auto isDigit = [](char16_t c) { return c >= u'0' && c <= u'9'; };
+    while (!text.empty() && isSpace(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && isSpace(text.back()))
+        text.remove_suffix(1);
+    std::u16string plain;
+    char16_t separator = u'.';
+    bool separatorSeen = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        if (isSpace(c)) {
+            // Only a space between two digits of the whole part groups them.
+            if (separatorSeen || i == 0 || !isDigit(text[i - 1]) || i + 1 == text.size() || !isDigit(text[i + 1]))
+                return std::nullopt;
+            continue;
+        }
+        if (c == u',' || c == u'.') {
+            if (separatorSeen)
+                return std::nullopt;
+            separatorSeen = true;
+            separator = c;
+        }
+        plain += c;
+    }
+    if (plain.empty())
+        return std::nullopt;
+    try {
+        return StrToFloat(plain, FormatSettings{separator});
+    } catch (const Exception&) {
+        return std::nullopt;
     }
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 // The reverse of a calculation: the deposit, the rate or the length that
 // reaches a target amount. Every value tried is written as its field would
@@ -84,3 +85,9 @@ std::u16string HundredthsText(__int128 hundredths, const FormatSettings& setting
 // for a rate where the deposit is. The length is found by running the steps
 // once from the start, which needs no such assumption.
 TargetAnswer FindTarget(SoughtInput sought, const TargetQuestion& question, SearchControl& control);
+
+// The target as a saver types it: a decimal comma or point, either one, and
+// spaces (plain or no-break) between groups of digits: "1 000 000", "2,5",
+// "2.5". None for any other text, an empty one included, or a value beyond
+// the double range.
+std::optional<double> ReadTargetAmount(std::u16string_view text);

@@ -49,12 +49,15 @@ public:
     void HandleException(std::exception_ptr error) noexcept;
     void ShowException(const QString& message);
 
+    // The calculation's floating-point settings for the calling thread; a
+    // thread that calculates sets them first.
+    static void RestoreFloatingPointSettings() noexcept;
+
 protected:
     bool event(QEvent* event) override;
 
 private:
     void FormCreated(TForm* form);
-    static void RestoreFloatingPointSettings() noexcept;
 
     QString title_;
     QPointer<QWidget> mainForm_;

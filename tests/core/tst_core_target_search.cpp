@@ -34,6 +34,8 @@ private slots:
     void stopEndsTheSearch();
     void hundredthsAsTheFieldHoldsThem_data();
     void hundredthsAsTheFieldHoldsThem();
+    void targetAsASaverTypesIt_data();
+    void targetAsASaverTypesIt();
 };
 
 namespace {
@@ -394,6 +396,40 @@ void TestCoreTargetSearch::hundredthsAsTheFieldHoldsThem()
     QFETCH(QString, text);
     QCOMPARE(Q(HundredthsText(hundredths, FormatSettings{u','})), text);
     QCOMPARE(Q(HundredthsText(hundredths, FormatSettings{u'.'})), QString(text).replace(u',', u'.'));
+}
+
+void TestCoreTargetSearch::targetAsASaverTypesIt_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<double>("value");
+
+    QTest::newRow("groups of digits") << "1 000 000" << true << 1e6;
+    QTest::newRow("no-break spaces") << "1\u00A0000\u202F000,5" << true << 1000000.5;
+    QTest::newRow("comma") << "2,5" << true << 2.5;
+    QTest::newRow("point") << "2.5" << true << 2.5;
+    QTest::newRow("spaces around") << "  12 " << true << 12.0;
+    QTest::newRow("exponent") << "1E6" << true << 1e6;
+    QTest::newRow("negative") << "-5" << true << -5.0;
+    QTest::newRow("empty") << "" << false << 0.0;
+    QTest::newRow("spaces alone") << "   " << false << 0.0;
+    QTest::newRow("both separators") << "1.000,5" << false << 0.0;
+    QTest::newRow("two commas") << "1,000,000" << false << 0.0;
+    QTest::newRow("space in the fraction") << "2,5 0" << false << 0.0;
+    QTest::newRow("space before the separator") << "2 ,5" << false << 0.0;
+    QTest::newRow("letters") << "milion" << false << 0.0;
+    QTest::newRow("beyond the double range") << "1E400" << false << 0.0;
+}
+
+void TestCoreTargetSearch::targetAsASaverTypesIt()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, valid);
+    QFETCH(double, value);
+    const std::optional<double> read = ReadTargetAmount(U16(text));
+    QCOMPARE(read.has_value(), valid);
+    if (valid)
+        QCOMPARE(*read, value);
 }
 
 QTEST_APPLESS_MAIN(TestCoreTargetSearch)

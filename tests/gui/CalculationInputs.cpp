@@ -5,7 +5,7 @@
 
 #include <QTest>
 
-void SetInputs(const QString& deposit, const QString& rate, const QString& length, DepositPeriod period,
+void SetInputs(const QString& deposit, const QString& rate, const QString& length, PeriodButton period,
                bool yearlyCrediting, bool inYears)
 {
     Form1->Edit1->setText(deposit);
@@ -24,7 +24,7 @@ void AddInputColumns()
     QTest::addColumn<QString>("deposit");
     QTest::addColumn<QString>("rate");
     QTest::addColumn<QString>("length");
-    QTest::addColumn<DepositPeriod>("period");
+    QTest::addColumn<PeriodButton>("period");
     QTest::addColumn<bool>("yearlyCrediting");
     QTest::addColumn<bool>("inYears");
 }
@@ -34,7 +34,7 @@ void SetInputsFromRow()
     QFETCH(QString, deposit);
     QFETCH(QString, rate);
     QFETCH(QString, length);
-    QFETCH(DepositPeriod, period);
+    QFETCH(PeriodButton, period);
     QFETCH(bool, yearlyCrediting);
     QFETCH(bool, inYears);
     SetInputs(deposit, rate, length, period, yearlyCrediting, inYears);

@@ -5,10 +5,10 @@
 
 // The calculation's inputs as a user sets them, for tests that press
 // "Výpočet" on the window built by WindowFixture.
-enum DepositPeriod { Once = 1, Yearly = 2, Monthly = 3 };
-Q_DECLARE_METATYPE(DepositPeriod)
+enum PeriodButton { Once = 1, Yearly = 2, Monthly = 3 };
+Q_DECLARE_METATYPE(PeriodButton)
 
-void SetInputs(const QString& deposit, const QString& rate, const QString& length, DepositPeriod period,
+void SetInputs(const QString& deposit, const QString& rate, const QString& length, PeriodButton period,
                bool yearlyCrediting, bool inYears);
 
 // The columns deposit, rate, length, period, yearlyCrediting and inYears of a

@@ -140,7 +140,7 @@ void TestCalculation::workedExamples_data()
     QTest::addColumn<QString>("result");
     const struct {
         const char* name;
-        DepositPeriod period;
+        PeriodButton period;
         bool yearlyCrediting;
         const char* tenYears;
         const char* twentyFourMonths;

@@ -199,7 +199,7 @@ void TestLongCalculation::onlyAFreshKeyPressStops()
 
 void TestLongCalculation::resultsDoNotDependOnTheProgressWindow_data()
 {
-    QTest::addColumn<DepositPeriod>("depositPeriod");
+    QTest::addColumn<PeriodButton>("depositPeriod");
     QTest::addColumn<bool>("yearlyCrediting");
     QTest::addColumn<QString>("rate");
     QTest::newRow("once, monthly") << Once << false << "1E-5";
@@ -210,7 +210,7 @@ void TestLongCalculation::resultsDoNotDependOnTheProgressWindow_data()
 
 void TestLongCalculation::resultsDoNotDependOnTheProgressWindow()
 {
-    QFETCH(DepositPeriod, depositPeriod);
+    QFETCH(PeriodButton, depositPeriod);
     QFETCH(bool, yearlyCrediting);
     QFETCH(QString, rate);
     WindowFixture window;
