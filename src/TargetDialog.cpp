@@ -208,11 +208,13 @@ void TargetDialog::Find()
     press_.windowInputs = WindowInputs();
     control_ = std::make_unique<SearchControl>();
     error_ = nullptr;
-    for (QWidget* input : std::initializer_list<QWidget*>{target_, deposit_, rate_, length_, find_, use_})
-        input->setEnabled(false);
+    // Nothing is disabled meanwhile, which would move the focus and have a
+    // reader speak it: a press of a button waits for the search to end, and
+    // a search that takes long shows the progress window over the dialog.
     sinceStart_.start();
     watch_.start(50);
-    worker_ = std::thread([this, control = control_.get(), question, sought] {
+    const std::uint64_t search = ++search_;
+    worker_ = std::thread([this, control = control_.get(), question, sought, search] {
         // A thread starts with the platform's floating-point settings, which
         // on Windows round to 53 bits.
         TApplication::RestoreFloatingPointSettings();
@@ -221,7 +223,7 @@ void TargetDialog::Find()
         } catch (...) {
             error_ = std::current_exception();
         }
-        QMetaObject::invokeMethod(this, &TargetDialog::Finished, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, [this, search] { Finished(search); }, Qt::QueuedConnection);
     });
 }
 
@@ -252,17 +254,13 @@ void TargetDialog::StopSearch()
     }
     watch_.stop();
     progress_.reset();
-    for (QWidget* input : std::initializer_list<QWidget*>{target_, deposit_, rate_, length_, find_})
-        input->setEnabled(true);
-    use_->setEnabled(applicable_.has_value());
 }
 
-void TargetDialog::Finished()
+void TargetDialog::Finished(std::uint64_t search)
 {
-    if (!worker_.joinable())
+    if (search != search_ || !worker_.joinable())
         return;
     StopSearch();
-    find_->setFocus();
     if (error_) {
         try {
             std::rethrow_exception(error_);

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <cstdint>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -56,7 +57,7 @@ private:
     // applies only while they stay so.
     QStringList WindowInputs() const;
     void ShowAnswer(const QString& text, bool applicable);
-    void Finished();
+    void Finished(std::uint64_t search);
     void WatchProgress();
     void StopSearch();
 
@@ -80,6 +81,9 @@ private:
     Press press_;
     std::unique_ptr<SearchControl> control_;
     std::thread worker_;
+    // Which search a report of its end is about: one closed before its
+    // report arrived may have been followed by another.
+    std::uint64_t search_ = 0;
     TargetAnswer result_;
     std::exception_ptr error_;
     QElapsedTimer sinceStart_;

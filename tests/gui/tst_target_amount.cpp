@@ -277,13 +277,11 @@ void TestTargetAmount::stopLeavesTheDialogAsItWas()
     QTest::mouseClick(dialog->FindButton(), Qt::LeftButton);
     QTRY_VERIFY(dialog->Progress() && dialog->Progress()->isVisible());
     QVERIFY(dialog->Searching());
-    QVERIFY(!dialog->FindButton()->isEnabled());
     QTest::mouseClick(dialog->Progress()->StopButton(), Qt::LeftButton);
     QTRY_VERIFY(!dialog->Searching());
     QVERIFY(!dialog->Progress());
     QCOMPARE(dialog->AnswerView()->toPlainText(), before);
     QVERIFY(dialog->UseButton()->isEnabled());
-    QVERIFY(dialog->FindButton()->isEnabled());
 }
 
 SPORENI_TEST_MAIN(TestTargetAmount)
