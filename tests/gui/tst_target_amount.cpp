@@ -137,6 +137,8 @@ void TestTargetAmount::useShowsTheReachedResult_data()
         << "12000" << "" << "15" << Yearly << true << true << SoughtInput::Rate << "," << "300 000,25";
     QTest::newRow("rate, once, months, point")
         << "1000" << "" << "130" << Once << false << false << SoughtInput::Rate << "." << "2000";
+    QTest::newRow("deposit, 30 months, yearly crediting, comma")
+        << "" << "1,5" << "30" << Yearly << true << false << SoughtInput::Deposit << "," << "12 345";
     QTest::newRow("length in months, yearly crediting, comma")
         << "500" << "4,2" << "" << Monthly << true << false << SoughtInput::Length << "," << "100000";
     QTest::newRow("length in years, monthly crediting, point")
@@ -150,6 +152,8 @@ void TestTargetAmount::useShowsTheReachedResult()
     QFETCH(QString, separator);
     QFETCH(SoughtInput, sought);
     QFETCH(QString, target);
+    QFETCH(bool, yearlyCrediting);
+    QFETCH(bool, inYears);
     UseSeparator(separator);
     SetInputsFromRow();
     FieldOf(sought)->setText(QStringLiteral("neplatné"));
@@ -163,6 +167,9 @@ void TestTargetAmount::useShowsTheReachedResult()
     const QStringList results = Results(answer);
     QVERIFY2(results.size() == 2, qPrintable(answer));
     QVERIFY(dialog->UseButton()->isEnabled());
+    // Months short of a whole year count for nothing where interest is
+    // credited yearly, and the answer says so.
+    QCOMPARE(answer.contains(QStringLiteral("z délky v měsících počítají jen celé roky")), yearlyCrediting && !inYears);
 
     QTest::mouseClick(dialog->UseButton(), Qt::LeftButton);
     QCOMPARE(Form1->Edit7->text(), results[0]);
