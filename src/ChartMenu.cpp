@@ -1,5 +1,6 @@
 #include "ChartMenu.h"
 
+#include "TargetDialog.h"
 #include "Unit1.h"
 #include "gui/BalanceTableDialog.h"
 #include "gui/SaveFile.h"
@@ -10,6 +11,7 @@
 #include <QContextMenuEvent>
 #include <QIODevice>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTableView>
 
@@ -26,6 +28,7 @@ ChartMenu::ChartMenu(TForm1* form) : QObject(form->Image1), form_(form), image_(
     tableAction_ = menu_->addAction(QStringLiteral("&Tabulka zůstatků…"), this, &ChartMenu::ShowTable);
     copyResultAction_ = menu_->addAction(QStringLiteral("&Kopírovat výsledek"), this, &ChartMenu::CopyResult);
     saveChartAction_ = menu_->addAction(QStringLiteral("&Uložit graf jako obrázek…"), this, &ChartMenu::SaveChart);
+    targetAction_ = menu_->addAction(QStringLiteral("&Dopočítat k cílové částce…"), this, &ChartMenu::ShowTarget);
     UpdateActions();
     connect(menu_, &QMenu::aboutToShow, this, &ChartMenu::UpdateActions);
     image_->installEventFilter(this);
@@ -39,6 +42,11 @@ ChartMenu* ChartMenu::Of(const TForm1* form)
 BalanceTableDialog* ChartMenu::Dialog() const
 {
     return dialog_;
+}
+
+TargetDialog* ChartMenu::Target() const
+{
+    return target_;
 }
 
 void ChartMenu::SetTable(BalanceTable table)
@@ -115,6 +123,16 @@ void ChartMenu::ShowTable()
     dialog_->raise();
     dialog_->activateWindow();
     dialog_->View()->setFocus();
+}
+
+void ChartMenu::ShowTarget()
+{
+    if (!target_)
+        target_ = new TargetDialog(form_);
+    target_->show();
+    target_->raise();
+    target_->activateWindow();
+    target_->TargetEdit()->setFocus();
 }
 
 void ChartMenu::CopyResult()

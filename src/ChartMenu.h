@@ -9,13 +9,15 @@
 #include <memory>
 
 class BalanceTableDialog;
+class TargetDialog;
 class QAction;
 class QMenu;
 class TForm1;
 class TImage;
 
 // The chart's context menu: the table of balances of the last completed
-// calculation, the result onto the clipboard, the chart as a PNG picture.
+// calculation, the result onto the clipboard, the chart as a PNG picture,
+// and the input that reaches a target amount.
 // The chart takes the focus by click and by Tab after the window's other
 // controls; the right button, the Menu key and Shift+F10 open the menu.
 class ChartMenu : public QObject {
@@ -38,12 +40,15 @@ public:
     QAction* TableAction() const { return tableAction_; }
     QAction* CopyResultAction() const { return copyResultAction_; }
     QAction* SaveChartAction() const { return saveChartAction_; }
+    QAction* TargetAction() const { return targetAction_; }
     // The dialog, once it has been opened.
     BalanceTableDialog* Dialog() const;
+    TargetDialog* Target() const;
 
     void ShowTable();
     void CopyResult();
     void SaveChart();
+    void ShowTarget();
     // The chart's picture as PNG into `path`, pixel for pixel.
     bool SaveChartTo(const QString& path);
 
@@ -60,9 +65,11 @@ private:
     QAction* tableAction_;
     QAction* copyResultAction_;
     QAction* saveChartAction_;
+    QAction* targetAction_;
     std::shared_ptr<BalanceTable> table_;
     bool stale_ = false;
     QPointer<BalanceTableDialog> dialog_;
+    QPointer<TargetDialog> target_;
 };
 
 // The table a press of "Výpočet" is about to fill: its mode and inputs as

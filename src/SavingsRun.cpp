@@ -1,9 +1,7 @@
 #include "SavingsRun.h"
 
 #include "core/CzechCount.h"
-#include "core/Extended.h"
 #include "core/FloatToStr.h"
-#include "core/RoundToInt64.h"
 #include "gui/QtText.h"
 
 #include <algorithm>
@@ -12,7 +10,7 @@
 
 std::int64_t ChartRow(double balance)
 {
-    const std::int64_t r = RoundToInt64(Extended(balance) / 100000);
+    const std::int64_t r = ChartScaleRows(balance);
     // ChartAxisRow - r must not wrap; a row that far off lies outside any
     // bitmap.
     return r < std::numeric_limits<std::int64_t>::min() / 2 ? std::numeric_limits<std::int64_t>::max()

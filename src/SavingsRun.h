@@ -2,6 +2,7 @@
 
 #include "CalculationProgress.h"
 #include "core/BalanceTable.h"
+#include "core/ChartScale.h"
 #include "core/FormatSettings.h"
 #include "core/SavingsStep.h"
 
@@ -67,17 +68,6 @@ struct SavingsRun {
 };
 
 namespace SavingsRunDetail {
-
-// Beyond ChartScaleSurelyInside no R can fail, so a stretch whose growth
-// bound stays below it runs without a test; a double is used because the
-// loop loads it cheaper than an extended constant
-// (bench/bench_long_calculation.cpp measures the loop).
-constexpr double ChartScaleSurelyInside = 9.2e23;
-
-// 2^63 x 100000: a stored balance below this in magnitude gives an R that
-// fits. Tested on the stored double, off the x87 chain of the steps; a
-// balance at or beyond it is left to the chart, which decides exactly.
-constexpr double ChartScaleEdge = 3125.0 * 0x1p68;
 
 // The steps of a stretch that cannot come near the chart scale's edge, with
 // nothing else in the loop: a function of its own, so that the step's

@@ -49,8 +49,8 @@ public:
     void HandleException(std::exception_ptr error) noexcept;
     void ShowException(const QString& message);
 
-    // What the calculation needs of the floating-point unit, on the thread
-    // that calls it.
+    // The calculation's floating-point settings for the calling thread; a
+    // thread that calculates sets them first.
     static void RestoreFloatingPointSettings() noexcept;
 
 protected:

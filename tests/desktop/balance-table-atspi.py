@@ -111,7 +111,8 @@ def main():
     menu_item = wait_for("the menu's first item taking the focus", focused_item("Tabulka zůstatků…"))
     check(menu_item.get_state_set().contains(Atspi.StateType.ENABLED), "the table not offered after a calculation")
     items = [n.get_name() for n in walk(menu_item.get_parent()) if n.get_role() == Atspi.Role.MENU_ITEM]
-    check(items == ["Tabulka zůstatků…", "Kopírovat výsledek", "Uložit graf jako obrázek…"], f"menu items {items}")
+    check(items == ["Tabulka zůstatků…", "Kopírovat výsledek", "Uložit graf jako obrázek…",
+                    "Dopočítat k cílové částce…"], f"menu items {items}")
     do_action(menu_item, "press")
 
     dialog = wait_for("the dialog", named(app, Atspi.Role.DIALOG, "Tabulka zůstatků"))

@@ -354,6 +354,7 @@ void TestBalanceTable::menuItemsWaitForACalculation()
     QVERIFY(!menu->TableAction()->isEnabled());
     QVERIFY(!menu->CopyResultAction()->isEnabled());
     QVERIFY(!menu->SaveChartAction()->isEnabled());
+    QVERIFY(menu->TargetAction()->isEnabled());
     QCOMPARE(OpenTable(), nullptr);
 
     // A failed calculation draws a chart but has no result nor rows.
@@ -375,7 +376,9 @@ void TestBalanceTable::menuItemsWaitForACalculation()
             texts << action->text();
         return texts;
     }();
-    QCOMPARE(items, (QStringList{"&Tabulka zůstatků…", "&Kopírovat výsledek", "&Uložit graf jako obrázek…"}));
+    QCOMPARE(items,
+             (QStringList{"&Tabulka zůstatků…", "&Kopírovat výsledek", "&Uložit graf jako obrázek…",
+                          "&Dopočítat k cílové částce…"}));
 
     // A later failure keeps the rows of the last completed calculation.
     SetInputs("1E24", "10", "1", Once, true, true);
