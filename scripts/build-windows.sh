@@ -129,7 +129,8 @@ echo "== $name.zip and $name-setup.exe"
 rm -rf "$out/package"
 mkdir -p "$stage"/{platforms,styles,imageformats}
 strip=x86_64-w64-mingw32-strip
-cp "$out/sporeni.exe" "$out/uvod.txt" "$out/M5.txt" "$stage/"
+# sporeni.com answers the options in a console (src/ConsoleMain.cpp).
+cp "$out/sporeni.exe" "$out/sporeni.com" "$out/uvod.txt" "$out/M5.txt" "$stage/"
 cp "$qt/plugins/platforms/qwindows.dll" "$stage/platforms/"
 cp "$qt/plugins/styles/qwindowsvistastyle.dll" "$stage/styles/"
 # The window's icon is an .ico in the program's resources.
@@ -138,7 +139,7 @@ cp "$qt/plugins/imageformats/qico.dll" "$stage/imageformats/"
 # their import tables: Qt's, and MinGW's C++ and thread run-times.
 runtime_dirs=("$qt/bin" "$(dirname "$(x86_64-w64-mingw32-g++-posix -print-libgcc-file-name)")"
   /usr/x86_64-w64-mingw32/lib)
-pending=("$stage/sporeni.exe" "$stage"/platforms/*.dll "$stage"/styles/*.dll "$stage"/imageformats/*.dll)
+pending=("$stage/sporeni.exe" "$stage/sporeni.com" "$stage"/platforms/*.dll "$stage"/styles/*.dll "$stage"/imageformats/*.dll)
 while [ ${#pending[@]} -gt 0 ]; do
   binary=${pending[0]}
   pending=("${pending[@]:1}")
@@ -153,7 +154,7 @@ while [ ${#pending[@]} -gt 0 ]; do
     done
   done < <(x86_64-w64-mingw32-objdump -p "$binary" | sed -n 's/^\s*DLL Name: //p')
 done
-find "$stage" -name '*.exe' -o -name '*.dll' | while read -r binary; do
+find "$stage" -name '*.exe' -o -name '*.com' -o -name '*.dll' | while read -r binary; do
   "$strip" --strip-unneeded "$binary"
 done
 rm -f "$out/$name.zip"
