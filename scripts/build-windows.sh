@@ -30,6 +30,11 @@ done
 scripts/install-deps.sh g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix \
   binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev ninja-build dpkg-dev patch nsis zip unzip
 
+# The commit's time stands for the build's wherever a tool records one.
+if [ -z "${SOURCE_DATE_EPOCH:-}" ] && epoch=$(git log -1 --format=%ct 2>/dev/null); then
+  export SOURCE_DATE_EPOCH=$epoch
+fi
+
 recipe=$root/cmake/windows
 qt_version=$(dpkg-query -W -f='${Version}' qt6-base-dev-tools)
 recipe_hash=$(cat "$recipe/qt-mingw-options.cmake" "$recipe"/qt-mingw-*.patch \
@@ -157,8 +162,16 @@ done
 find "$stage" -name '*.exe' -o -name '*.com' -o -name '*.dll' | while read -r binary; do
   "$strip" --strip-unneeded "$binary"
 done
+# The same zip and installer from the same files: every entry with one time
+# (the commit's, where SOURCE_DATE_EPOCH names it), modes that do not follow
+# the umask, names in one order, and no extra fields of the builder's. Zip
+# keeps local times, so they are taken in UTC.
+if [ -n "${SOURCE_DATE_EPOCH:-}" ]; then
+  find "$out/package" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
+fi
+chmod -R u=rwX,go=rX "$out/package"
 rm -f "$out/$name.zip"
-(cd "$out/package" && find "$name" -print | LC_ALL=C sort | zip -q -X -9 "$out/$name.zip" -@)
+(cd "$out/package" && find "$name" -print | LC_ALL=C sort | TZ=UTC zip -q -X -9 "$out/$name.zip" -@)
 
 # The installer's file lists, one line per staged file.
 (
@@ -173,7 +186,9 @@ rm -f "$out/$name.zip"
     echo "Delete \"\$INSTDIR\\${file//\//\\}\""
   done >"$out/package/uninstall-files.nsh"
 )
-makensis -V2 -DVERSION="$version" -DICON="$root/res/icons/app.ico" \
+# makensis reads its arguments in the locale's encoding: paths with Czech
+# letters need UTF-8.
+LC_ALL=C.UTF-8 makensis -V2 -DVERSION="$version" -DICON="$root/res/icons/app.ico" \
   -DINSTALL_FILES="$out/package/install-files.nsh" -DUNINSTALL_FILES="$out/package/uninstall-files.nsh" \
   -DOUTFILE="$out/$name-setup.exe" "$recipe/sporeni.nsi"
 ls -l "$out/sporeni.exe" "$out/$name.zip" "$out/$name-setup.exe"

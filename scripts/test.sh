@@ -73,6 +73,10 @@ stage arm64 scripts/build-arm64.sh
 # the zip and the installer used there (Qt for MinGW is built once into a
 # cache outside the clone where the machine lacks it).
 stage windows scripts/test-windows.sh
+# The packages of this commit built twice, in two folders with different
+# umasks, locales and time zones, and compared bit for bit: the Windows
+# program, zip and installer, the amd64 and the arm64 Debian package.
+stage reproducible scripts/build-twice.sh
 # A further stage is one more line here: stage NAME COMMAND [ARGS...]
 
 print_times
