@@ -12,7 +12,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 
-scripts/install-deps.sh wine64 wine fonts-wine xvfb xauth xdotool xclip x11-utils openbox
+scripts/install-deps.sh wine64 wine fonts-wine xvfb xauth xdotool xclip x11-utils openbox procps bsdutils
 scripts/build-windows.sh --tests
 
 out=$root/build-windows
