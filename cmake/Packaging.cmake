@@ -81,4 +81,7 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-liberation")
 # On a Wayland desktop (GNOME's default) Qt opens a native window only with
 # its Wayland plugin; without it the program still runs through Xwayland.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
+# The package is written again by dpkg-deb, the same bytes from the same
+# commit (SOURCE_DATE_EPOCH set to its time).
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/ReproducibleDeb.cmake)
 include(CPack)

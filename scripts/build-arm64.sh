@@ -9,6 +9,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 out=$PWD/build-arm64
 
+# The commit's time stands for the build's wherever a tool records one, so
+# that the package has the same bytes wherever it is built.
+if [ -z "${SOURCE_DATE_EPOCH:-}" ] && epoch=$(git log -1 --format=%ct 2>/dev/null); then
+  export SOURCE_DATE_EPOCH=$epoch
+fi
 scripts/install-deps.sh --tests g++-aarch64-linux-gnu binutils-aarch64-linux-gnu qemu-user-static
 scripts/arm64-sysroot.sh
 cmake --workflow --preset arm64

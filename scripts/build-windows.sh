@@ -30,6 +30,11 @@ done
 scripts/install-deps.sh g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix \
   binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev ninja-build dpkg-dev patch nsis zip unzip
 
+# The commit's time stands for the build's wherever a tool records one.
+if [ -z "${SOURCE_DATE_EPOCH:-}" ] && epoch=$(git log -1 --format=%ct 2>/dev/null); then
+  export SOURCE_DATE_EPOCH=$epoch
+fi
+
 recipe=$root/cmake/windows
 qt_version=$(dpkg-query -W -f='${Version}' qt6-base-dev-tools)
 recipe_hash=$(cat "$recipe/qt-mingw-options.cmake" "$recipe"/qt-mingw-*.patch \
@@ -129,7 +134,8 @@ echo "== $name.zip and $name-setup.exe"
 rm -rf "$out/package"
 mkdir -p "$stage"/{platforms,styles,imageformats}
 strip=x86_64-w64-mingw32-strip
-cp "$out/sporeni.exe" "$out/uvod.txt" "$out/M5.txt" "$stage/"
+# sporeni.com answers the options in a console (src/ConsoleMain.cpp).
+cp "$out/sporeni.exe" "$out/sporeni.com" "$out/uvod.txt" "$out/M5.txt" "$stage/"
 cp "$qt/plugins/platforms/qwindows.dll" "$stage/platforms/"
 cp "$qt/plugins/styles/qwindowsvistastyle.dll" "$stage/styles/"
 # The window's icon is an .ico in the program's resources.
@@ -138,7 +144,7 @@ cp "$qt/plugins/imageformats/qico.dll" "$stage/imageformats/"
 # their import tables: Qt's, and MinGW's C++ and thread run-times.
 runtime_dirs=("$qt/bin" "$(dirname "$(x86_64-w64-mingw32-g++-posix -print-libgcc-file-name)")"
   /usr/x86_64-w64-mingw32/lib)
-pending=("$stage/sporeni.exe" "$stage"/platforms/*.dll "$stage"/styles/*.dll "$stage"/imageformats/*.dll)
+pending=("$stage/sporeni.exe" "$stage/sporeni.com" "$stage"/platforms/*.dll "$stage"/styles/*.dll "$stage"/imageformats/*.dll)
 while [ ${#pending[@]} -gt 0 ]; do
   binary=${pending[0]}
   pending=("${pending[@]:1}")
@@ -153,11 +159,19 @@ while [ ${#pending[@]} -gt 0 ]; do
     done
   done < <(x86_64-w64-mingw32-objdump -p "$binary" | sed -n 's/^\s*DLL Name: //p')
 done
-find "$stage" -name '*.exe' -o -name '*.dll' | while read -r binary; do
+find "$stage" -name '*.exe' -o -name '*.com' -o -name '*.dll' | while read -r binary; do
   "$strip" --strip-unneeded "$binary"
 done
+# The same zip and installer from the same files: every entry with one time
+# (the commit's, where SOURCE_DATE_EPOCH names it), modes that do not follow
+# the umask, names in one order, and no extra fields of the builder's. Zip
+# keeps local times, so they are taken in UTC.
+if [ -n "${SOURCE_DATE_EPOCH:-}" ]; then
+  find "$out/package" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
+fi
+chmod -R u=rwX,go=rX "$out/package"
 rm -f "$out/$name.zip"
-(cd "$out/package" && find "$name" -print | LC_ALL=C sort | zip -q -X -9 "$out/$name.zip" -@)
+(cd "$out/package" && find "$name" -print | LC_ALL=C sort | TZ=UTC zip -q -X -9 "$out/$name.zip" -@)
 
 # The installer's file lists, one line per staged file.
 (
@@ -172,7 +186,9 @@ rm -f "$out/$name.zip"
     echo "Delete \"\$INSTDIR\\${file//\//\\}\""
   done >"$out/package/uninstall-files.nsh"
 )
-makensis -V2 -DVERSION="$version" -DICON="$root/res/icons/app.ico" \
+# makensis reads its arguments in the locale's encoding: paths with Czech
+# letters need UTF-8.
+LC_ALL=C.UTF-8 makensis -V2 -DVERSION="$version" -DICON="$root/res/icons/app.ico" \
   -DINSTALL_FILES="$out/package/install-files.nsh" -DUNINSTALL_FILES="$out/package/uninstall-files.nsh" \
   -DOUTFILE="$out/$name-setup.exe" "$recipe/sporeni.nsi"
 ls -l "$out/sporeni.exe" "$out/$name.zip" "$out/$name-setup.exe"

@@ -4,6 +4,7 @@
 #include "Unit1.h"
 #include "gui/BalanceTableDialog.h"
 #include "gui/SaveFile.h"
+#include "gui/TApplication.h"
 #include "gui/TImage.h"
 
 #include <QApplication>
@@ -146,7 +147,8 @@ void ChartMenu::SaveChart()
     if (!image_->HasPicture())
         return;
     const QString path = ChooseFileToSave(form_, QStringLiteral("Uložit graf jako obrázek"), QStringLiteral("graf.png"),
-                                          QStringLiteral("Obrázky PNG (*.png)"), QStringLiteral("png"));
+                                          QStringLiteral("Obrázky PNG (*.png)"), QStringLiteral("png"),
+                                          QStandardPaths::PicturesLocation, Application->LastSaveFolder);
     if (!path.isEmpty())
         SaveChartTo(path);
 }

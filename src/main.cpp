@@ -1,9 +1,10 @@
 #include "Unit1.h"
 
 #include "core/CommandLine.h"
+#include "core/Console.h"
 #include "gui/TApplication.h"
 
-#include <cstdio>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -11,13 +12,18 @@ int main(int argc, char* argv[])
 {
     // Options, and a missing display, are answered before the application
     // object connects to any window system: Qt would abort on no display.
-    const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-    const StartAnswer answer = AnswerCommandLine(arguments, DisplayEnvironmentOfProcess(), SPORENI_VERSION);
+    const std::vector<std::string> owned = ProgramArguments(argc, argv);
+    const std::vector<std::string_view> arguments(owned.begin(), owned.end());
+    const StartAnswer answer =
+        AnswerCommandLine(arguments, DisplayEnvironmentOfProcess(), SPORENI_VERSION, ConventionsOfPlatform());
     if (!answer.startWindow) {
-        std::fputs(answer.standardOutput.c_str(), stdout);
-        std::fputs(answer.standardError.c_str(), stderr);
+        if (!answer.standardOutput.empty())
+            TellUser(StandardStream::Output, answer.standardOutput);
+        if (!answer.standardError.empty())
+            TellUser(StandardStream::Error, answer.standardError);
         return answer.exitCode;
     }
+    ChooseFontEngine();
 
     // The platform's start-up: floating-point settings, the user's number
     // format, the random seed and the application object.

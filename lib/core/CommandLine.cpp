@@ -19,19 +19,31 @@ bool PlatformNeedsDisplay(std::string_view entry)
     return name == "xcb" || name.starts_with("wayland");
 }
 
-std::string Help()
+std::string Help(Conventions conventions)
 {
     std::string text;
     text += "Použití: ";
     text += ProgramName;
-    text += " [VOLBA]\n"
-            "Spoření: výpočet úrokování vkladu se složeným úročením. Otevře jedno okno,\n"
-            "a proto potřebuje grafické prostředí (X11 nebo Wayland). Texty uvod.txt\n"
-            "a M5.txt čte z pracovního adresáře.\n"
-            "\n"
-            "Volby:\n"
-            "  -h, --help     vypíše tuto nápovědu a skončí\n"
-            "      --version  vypíše název a verzi programu a skončí\n";
+    text += " [VOLBA]\n";
+    if (conventions == Conventions::Windows) {
+        // Started from the Start menu, the working folder is the one it was
+        // installed into, where the installer put both texts.
+        text += "Spoření: výpočet úrokování vkladu se složeným úročením. Otevře jedno okno.\n"
+                "Texty uvod.txt a M5.txt čte z pracovní složky; zástupce v nabídce Start\n"
+                "ji nastavuje na složku, do které se program nainstaloval.\n"
+                "\n"
+                "Volby:\n"
+                "  /?, -h, --help  vypíše tuto nápovědu a skončí\n"
+                "      --version   vypíše název a verzi programu a skončí\n";
+    } else {
+        text += "Spoření: výpočet úrokování vkladu se složeným úročením. Otevře jedno okno,\n"
+                "a proto potřebuje grafické prostředí (X11 nebo Wayland). Texty uvod.txt\n"
+                "a M5.txt čte z pracovního adresáře.\n"
+                "\n"
+                "Volby:\n"
+                "  -h, --help     vypíše tuto nápovědu a skončí\n"
+                "      --version  vypíše název a verzi programu a skončí\n";
+    }
     return text;
 }
 
@@ -59,6 +71,33 @@ DisplayEnvironment DisplayEnvironmentOfProcess()
     return environment;
 }
 
+Conventions ConventionsOfPlatform()
+{
+#ifdef _WIN32
+    return Conventions::Windows;
+#else
+    return Conventions::Unix;
+#endif
+}
+
+std::string PlatformWithFontEngine(std::string_view platform)
+{
+    // Qt's own GDI and DirectWrite engines crop every glyph to the box that
+    // GetGlyphOutline reports for it, and Wine reports boxes that miss a
+    // column or a row of what it draws from a face's bitmap strikes ("0"
+    // loses its left stroke); its Tahoma's smallest strikes draw "ů" as a
+    // box. FreeType reads the same face's outlines and hints itself, and
+    // draws alike under Wine and on Windows.
+    constexpr std::string_view Windows = "windows";
+    constexpr std::string_view Engine = "fontengine=freetype";
+    if (platform.empty() || platform == Windows)
+        return std::string(Windows) + ":" + std::string(Engine);
+    if (!platform.starts_with("windows:") || platform.find(';') != std::string_view::npos
+        || platform.find("fontengine=") != std::string_view::npos)
+        return std::string(platform);
+    return std::string(platform) + "," + std::string(Engine);
+}
+
 bool HasDisplay(const DisplayEnvironment& environment)
 {
     if (!environment.x11Display.empty() || !environment.waylandDisplay.empty())
@@ -78,7 +117,7 @@ bool HasDisplay(const DisplayEnvironment& environment)
 }
 
 StartAnswer AnswerCommandLine(const std::vector<std::string_view>& arguments, const DisplayEnvironment& environment,
-                              std::string_view version)
+                              std::string_view version, Conventions conventions)
 {
     bool help = false;
     bool showVersion = false;
@@ -86,11 +125,14 @@ StartAnswer AnswerCommandLine(const std::vector<std::string_view>& arguments, co
     for (const std::string_view argument : arguments) {
         if (!optionsEnded && argument == "--") {
             optionsEnded = true;
-        } else if (!optionsEnded && (argument == "-h" || argument == "--help")) {
+        } else if (!optionsEnded
+                   && (argument == "-h" || argument == "--help"
+                       || (conventions == Conventions::Windows && argument == "/?"))) {
             help = true;
         } else if (!optionsEnded && argument == "--version") {
             showVersion = true;
-        } else if (!optionsEnded && argument.size() > 1 && argument.front() == '-') {
+        } else if (!optionsEnded && argument.size() > 1
+                   && (argument.front() == '-' || (conventions == Conventions::Windows && argument.front() == '/'))) {
             return {false, 2, {}, Complaint("neznámá volba „" + std::string(argument) + "“")};
         } else {
             return {false,
@@ -101,7 +143,7 @@ StartAnswer AnswerCommandLine(const std::vector<std::string_view>& arguments, co
         }
     }
     if (help)
-        return {false, 0, Help(), {}};
+        return {false, 0, Help(conventions), {}};
     if (showVersion)
         return {false, 0, std::string(ProgramName) + " " + std::string(version) + "\n", {}};
     if (!HasDisplay(environment))

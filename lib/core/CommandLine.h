@@ -28,6 +28,18 @@ struct StartAnswer {
     std::string standardError;
 };
 
+// Whose ways the help describes: a Unix terminal's, or those of a Windows
+// console, where "/?" asks for help and files lie in folders.
+enum class Conventions { Unix, Windows };
+
+// The conventions of the system the program was built for.
+Conventions ConventionsOfPlatform();
+
 // `arguments` without the program's own name.
 StartAnswer AnswerCommandLine(const std::vector<std::string_view>& arguments, const DisplayEnvironment& environment,
-                              std::string_view version);
+                              std::string_view version, Conventions conventions = Conventions::Unix);
+
+// The value of QT_QPA_PLATFORM to start Qt with on Windows: Qt's Windows
+// platform drawing text through its FreeType engine, unless `platform` (the
+// user's value) names another platform or a font engine of its own choosing.
+std::string PlatformWithFontEngine(std::string_view platform);

@@ -2,6 +2,7 @@
 
 #include "gui/BalanceTableModel.h"
 #include "gui/QtText.h"
+#include "gui/TApplication.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -358,8 +359,9 @@ void BalanceTableDialog::SaveAsCsv()
     if (!model_->Table() || model_->Table()->IsEmpty() || busy_)
         return;
     const QString path =
-        ChooseFileToSave(this, QStringLiteral("Uložit tabulku zůstatků"), QStringLiteral("zustatky.csv"),
-                         QStringLiteral("Soubory CSV (*.csv);;Všechny soubory (*)"), QStringLiteral("csv"));
+        ChooseFileToSave(this, QStringLiteral("Uložit tabulku zůstatků"), QStringLiteral("zůstatky.csv"),
+                         QStringLiteral("Soubory CSV (*.csv);;Všechny soubory (*)"), QStringLiteral("csv"),
+                         QStandardPaths::DocumentsLocation, Application->LastSaveFolder);
     if (!path.isEmpty())
         SaveCsv(path);
 }

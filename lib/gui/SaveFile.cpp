@@ -20,15 +20,22 @@
 #endif
 
 QString ChooseFileToSave(QWidget* parent, const QString& title, const QString& suggestedName, const QString& filter,
-                         const QString& suffix)
+                         const QString& suffix, QStandardPaths::StandardLocation firstFolder, QString& lastFolder)
 {
-    QFileDialog dialog(parent, title, QDir::home().filePath(suggestedName), filter);
+    QString folder = lastFolder;
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = QStandardPaths::writableLocation(firstFolder);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = QDir::homePath();
+    QFileDialog dialog(parent, title, QDir(folder).filePath(suggestedName), filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(suffix);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
-    return dialog.selectedFiles().constFirst();
+    const QString chosen = dialog.selectedFiles().constFirst();
+    lastFolder = QFileInfo(chosen).absolutePath();
+    return chosen;
 }
 
 QString SaveFailureMessage(const QString& path, SaveProblem problem, bool existed, const QString& systemMessage)

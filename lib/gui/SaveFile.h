@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QStandardPaths>
 #include <QString>
 
 #include <functional>
@@ -8,9 +9,12 @@ class QIODevice;
 class QWidget;
 
 // The file the user chooses to save to, the suffix added where the name has
-// none; empty when they cancel. The dialog asks before replacing a file.
+// none; empty when they cancel. The dialog asks before replacing a file. It
+// opens in `lastFolder`, the folder of the last file saved, and before the
+// first save in `firstFolder` (the user's Documents or Pictures, else home);
+// a save updates `lastFolder`.
 QString ChooseFileToSave(QWidget* parent, const QString& title, const QString& suggestedName, const QString& filter,
-                         const QString& suffix);
+                         const QString& suffix, QStandardPaths::StandardLocation firstFolder, QString& lastFolder);
 
 enum class SaveOutcome { Saved, Stopped, Failed };
 enum class Written { All, Stopped, Failed };

@@ -1,6 +1,7 @@
 #include "gui/TApplication.h"
 
 #include "core/ApplicationTitle.h"
+#include "core/CommandLine.h"
 #include "core/ErrorMessage.h"
 #include "core/Exceptions.h"
 #include "gui/AccessibleInterfaces.h"
@@ -47,6 +48,14 @@ public:
 
 } // namespace
 #endif
+
+void ChooseFontEngine()
+{
+#ifdef Q_OS_WIN
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    qputenv("QT_QPA_PLATFORM", QByteArray::fromStdString(PlatformWithFontEngine(platform.toStdString())));
+#endif
+}
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
 {

@@ -13,6 +13,11 @@
 
 class TForm;
 
+// On Windows, the font engine Qt's Windows platform draws text with, named
+// in QT_QPA_PLATFORM (see PlatformWithFontEngine); it must come before the
+// application object, which reads it. Nothing elsewhere.
+void ChooseFontEngine();
+
 // The application object: owns the main window, the user's format settings
 // and the random generator, and shows every failure in the standard error box.
 class TApplication : public QApplication {
@@ -26,6 +31,9 @@ public:
 
     void Initialize();
     bool MainFormOnTaskBar = false;
+    // The folder the user last saved a file into this session, where the
+    // next save dialog opens (ChooseFileToSave).
+    QString LastSaveFolder;
 
     // Stores the new window in `reference` before its constructor runs, so the
     // window's creation handler can already reach it through that reference.

@@ -12,13 +12,14 @@ DisplayEnvironment NoDisplay()
     return {};
 }
 
-StartAnswer Answer(const QStringList& arguments, const DisplayEnvironment& environment = NoDisplay())
+StartAnswer Answer(const QStringList& arguments, const DisplayEnvironment& environment = NoDisplay(),
+                   Conventions conventions = Conventions::Unix)
 {
     std::vector<std::string> owned;
     for (const QString& argument : arguments)
         owned.push_back(argument.toStdString());
     const std::vector<std::string_view> views(owned.begin(), owned.end());
-    return AnswerCommandLine(views, environment, "1.2.3");
+    return AnswerCommandLine(views, environment, "1.2.3", conventions);
 }
 
 QString Text(const std::string& text)
@@ -39,6 +40,10 @@ private slots:
     void wrongArgumentsExitWithTwo();
     void displayIsNeededOnlyToStart_data();
     void displayIsNeededOnlyToStart();
+    void windowsConventions_data();
+    void windowsConventions();
+    void fontEngineOnWindows_data();
+    void fontEngineOnWindows();
 };
 
 void TestCoreCommandLine::optionsAnswerWithoutDisplay_data()
@@ -153,6 +158,67 @@ void TestCoreCommandLine::displayIsNeededOnlyToStart()
     }
     // The options never need one.
     QCOMPARE(Answer({"--version"}, environment).exitCode, 0);
+}
+
+void TestCoreCommandLine::windowsConventions_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("printed");
+    QTest::addColumn<QString>("complaint");
+    QTest::newRow("/?") << QStringList{"/?"} << 0 << "Použití: sporeni [VOLBA]\n" << "";
+    QTest::newRow("--help") << QStringList{"--help"} << 0 << "Použití: sporeni [VOLBA]\n" << "";
+    QTest::newRow("--version") << QStringList{"--version"} << 0 << "sporeni 1.2.3\n" << "";
+    QTest::newRow("a slash option") << QStringList{"/barva"} << 2 << "" << "sporeni: neznámá volba „/barva“";
+    QTest::newRow("a dash option") << QStringList{"--barva"} << 2 << "" << "sporeni: neznámá volba „--barva“";
+    QTest::newRow("a file") << QStringList{"C:\\uvod.txt"} << 2 << "" << "sporeni: nečekaný argument „C:\\uvod.txt“";
+}
+
+// In a Windows console "/?" asks for help, a slash starts an option, and the
+// help speaks of folders and the Start menu, never of X11.
+void TestCoreCommandLine::windowsConventions()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, printed);
+    QFETCH(QString, complaint);
+    const StartAnswer answer = Answer(arguments, {"", "", "windows"}, Conventions::Windows);
+    QVERIFY(!answer.startWindow);
+    QCOMPARE(answer.exitCode, exitCode);
+    QVERIFY2(Text(answer.standardOutput).startsWith(printed), answer.standardOutput.c_str());
+    QVERIFY2(Text(answer.standardError).startsWith(complaint), answer.standardError.c_str());
+    const QString help = Text(answer.standardOutput);
+    if (help.startsWith("Použití")) {
+        for (const char* named : {"/?, -h, --help", "--version", "pracovní složky", "nabídce Start"})
+            QVERIFY2(help.contains(QString::fromUtf8(named)), named);
+        for (const char* foreign : {"X11", "Wayland", "adresář"})
+            QVERIFY2(!help.contains(QString::fromUtf8(foreign)), foreign);
+    }
+    // Unix keeps its own: "/?" is a stray argument there.
+    if (arguments == QStringList{"/?"})
+        QCOMPARE(Answer(arguments, {":0", "", ""}).exitCode, 2);
+}
+
+void TestCoreCommandLine::fontEngineOnWindows_data()
+{
+    QTest::addColumn<QString>("given");
+    QTest::addColumn<QString>("chosen");
+    QTest::newRow("unset") << "" << "windows:fontengine=freetype";
+    QTest::newRow("the Windows platform") << "windows" << "windows:fontengine=freetype";
+    QTest::newRow("with other options") << "windows:dpiawareness=1"
+                                        << "windows:dpiawareness=1,fontengine=freetype";
+    QTest::newRow("the user's engine") << "windows:fontengine=gdi" << "windows:fontengine=gdi";
+    QTest::newRow("the user's engine among others") << "windows:darkmode=1,fontengine=directwrite"
+                                                    << "windows:darkmode=1,fontengine=directwrite";
+    QTest::newRow("another platform") << "offscreen" << "offscreen";
+    QTest::newRow("a list") << "windows;offscreen" << "windows;offscreen";
+}
+
+void TestCoreCommandLine::fontEngineOnWindows()
+{
+    QFETCH(QString, given);
+    QFETCH(QString, chosen);
+    QCOMPARE(Text(PlatformWithFontEngine(given.toStdString())), chosen);
 }
 
 QTEST_APPLESS_MAIN(TestCoreCommandLine)

@@ -29,6 +29,7 @@
 #include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QStandardPaths>
@@ -66,6 +67,8 @@ private slots:
     void menuAndDialogByKeys();
     void chartIsNotWhereTheFocusStarts();
     void resultAndChartLeaveAsShown();
+    void saveDialogsOpenWhereUsersLook_data();
+    void saveDialogsOpenWhereUsersLook();
     void csvAndClipboardFollowTheLocale_data();
     void csvAndClipboardFollowTheLocale();
     void failedSaveLeavesNothingHalfWritten_data();
@@ -467,6 +470,90 @@ void TestBalanceTable::resultAndChartLeaveAsShown()
     QCOMPARE(saved.convertToFormat(QImage::Format_RGB32), shown.convertToFormat(QImage::Format_RGB32));
     QCOMPARE(saved.pixelColor(51, 189), QColor(Qt::red));
     QCOMPARE(FilesIn(folder.path()), QStringList{"graf.png"});
+}
+
+void TestBalanceTable::saveDialogsOpenWhereUsersLook_data()
+{
+    QTest::addColumn<bool>("table");
+    QTest::addColumn<int>("firstFolder");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("the table") << true << int(QStandardPaths::DocumentsLocation) << "zůstatky.csv";
+    QTest::newRow("the chart") << false << int(QStandardPaths::PicturesLocation) << "graf.png";
+}
+
+// The first save opens in Documents or Pictures with a Czech name; every
+// later one, of either kind, in the folder saved to last.
+void TestBalanceTable::saveDialogsOpenWhereUsersLook()
+{
+    QFETCH(bool, table);
+    QFETCH(int, firstFolder);
+    QFETCH(QString, name);
+#ifndef Q_OS_WIN
+    // A home of its own, with the folders a desktop makes there.
+    QTemporaryDir home;
+    const QByteArray previousHome = qgetenv("HOME");
+    const QByteArray previousConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    qunsetenv("XDG_CONFIG_HOME");
+    const auto restore = qScopeGuard([&] {
+        qputenv("HOME", previousHome);
+        if (!previousConfig.isNull())
+            qputenv("XDG_CONFIG_HOME", previousConfig);
+    });
+    QVERIFY(QDir(home.path()).mkpath("Documents") && QDir(home.path()).mkpath("Pictures"));
+#endif
+    const QString expectedFirst =
+        QStandardPaths::writableLocation(static_cast<QStandardPaths::StandardLocation>(firstFolder));
+    QVERIFY2(QFileInfo(expectedFirst).isDir(), qPrintable(expectedFirst));
+
+    WindowFixture window;
+    Application->LastSaveFolder.clear();
+    SetInputs("1000", "5", "3", Yearly, true, false);
+    QCOMPARE(PressCalculate(), QString());
+    ChartMenu* menu = ChartMenu::Of(Form1);
+    const std::function<void()> save = [&] {
+        if (table) {
+            BalanceTableDialog* dialog = OpenTable();
+            QVERIFY(dialog);
+            for (QPushButton* button : dialog->findChildren<QPushButton*>())
+                if (button->text() == "&Uložit jako CSV…")
+                    button->click();
+        } else {
+            menu->SaveChartAction()->trigger();
+        }
+    };
+    // answer: the folder the dialog opened in and the name it suggested;
+    // saves into `into`, or cancels where that is empty.
+    QString shownFolder, shownName;
+    const auto answer = [&](const QString& into) {
+        WhenShown<QFileDialog>([&, into](QFileDialog* dialog) {
+            shownFolder = dialog->directory().absolutePath();
+            shownName = QFileInfo(dialog->selectedFiles().value(0)).fileName();
+            if (into.isEmpty()) {
+                dialog->reject();
+            } else {
+                dialog->selectFile(QDir(into).filePath(name));
+                static_cast<QDialog*>(dialog)->accept();
+            }
+        });
+    };
+
+    QTemporaryDir chosen;
+    answer(chosen.path());
+    save();
+    QCOMPARE(QDir(shownFolder), QDir(expectedFirst));
+    QCOMPARE(shownName, name);
+    QVERIFY(QFileInfo::exists(QDir(chosen.path()).filePath(name)));
+
+    answer({});
+    save();
+    QCOMPARE(QDir(shownFolder), QDir(chosen.path()));
+    QCOMPARE(shownName, name);
+    // The other kind follows the same folder.
+    table = !table;
+    answer({});
+    save();
+    QCOMPARE(QDir(shownFolder), QDir(chosen.path()));
 }
 
 void TestBalanceTable::csvAndClipboardFollowTheLocale_data()
