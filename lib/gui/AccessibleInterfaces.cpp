@@ -72,10 +72,12 @@ public:
 
     QString text(QAccessible::Text type) const override
     {
-        QString text = QAccessibleWidget::text(type);
-        if (type == QAccessible::Name && text.isEmpty())
-            text = QString(Button()->text()).remove(u'&');
-        return text;
+        // The widget's own fallback for a name is the title of the group
+        // box around it, which would name every button of a group alike;
+        // a button is named by its caption, as Qt's own buttons are.
+        if (type == QAccessible::Name && widget()->accessibleName().isEmpty() && !Button()->text().isEmpty())
+            return QString(Button()->text()).remove(u'&');
+        return QAccessibleWidget::text(type);
     }
 
     QStringList actionNames() const override
