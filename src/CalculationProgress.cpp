@@ -34,6 +34,9 @@ void ServeUntilFinished(QWidget* mainWindow, std::int64_t totalSteps, RunProgres
     QObject::connect(&bar, &QTimer::timeout, [&] { window->SetStepsDone(progress.Reported()); });
     QTimer opening;
     opening.setSingleShot(true);
+    // A coarse timer may fire a few per cent early, and a run the user hardly
+    // notices would flash its window.
+    opening.setTimerType(Qt::PreciseTimer);
     QObject::connect(&opening, &QTimer::timeout, [&] {
         window = std::make_unique<ProgressWindow>(mainWindow, totalSteps);
         QObject::connect(window.get(), &ProgressWindow::Stopping, [&progress] { progress.RequestStop(); });
