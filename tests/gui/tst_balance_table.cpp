@@ -611,8 +611,10 @@ void TestBalanceTable::csvAndClipboardFollowTheLocale()
             button->click();
     QCOMPARE(QGuiApplication::clipboard()->text(), copied);
 
+    // The name the dialog suggests: the file dialog may still put its
+    // suggestion back as its folder loads, after the answer has been given.
     QTemporaryDir folder;
-    const QString path = folder.filePath("zustatky.csv");
+    const QString path = folder.filePath("zůstatky.csv");
     AnswerFileDialog(path);
     for (QPushButton* button : dialog->findChildren<QPushButton*>())
         if (button->text() == "&Uložit jako CSV…")
@@ -620,7 +622,7 @@ void TestBalanceTable::csvAndClipboardFollowTheLocale()
     QFile saved(path);
     QVERIFY(saved.open(QIODevice::ReadOnly));
     QCOMPARE(saved.readAll(), csv);
-    QCOMPARE(FilesIn(folder.path()), QStringList{"zustatky.csv"});
+    QCOMPARE(FilesIn(folder.path()), QStringList{"zůstatky.csv"});
 }
 
 void TestBalanceTable::failedSaveLeavesNothingHalfWritten_data()
