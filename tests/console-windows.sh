@@ -74,7 +74,9 @@ status=0
 echo "-- without options, sporeni.com starts the window program and returns"
 export LC_ALL=C.UTF-8 WINEQT_QPA_PLATFORM=offscreen
 status=0
-"${run[@]}" "$com" </dev/null || status=$?
+# The window program it starts must not hold this test's output open: ctest
+# would wait for it.
+"${run[@]}" "$com" </dev/null >/dev/null 2>&1 || status=$?
 [ "$status" = 0 ] || fail "sporeni.com without options: exit $status"
 started=no
 for _ in $(seq 1 60); do
