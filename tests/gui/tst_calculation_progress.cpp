@@ -22,6 +22,7 @@
 #include <QStyleOptionButton>
 #include <QTextDocument>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -542,12 +543,20 @@ void TestCalculationProgress::accessibilityChangesNothingDuringARun()
 
     int progressWindows = 0;
     bool heldDuringRun = false;
+    // The most progress windows open at once: the run may have ended by the
+    // last look where refusing an action takes long (a beep under Wine).
+    const auto countWindows = [&] {
+        progressWindows = std::max(progressWindows, int(Form1->findChildren<ProgressWindow*>().size()));
+    };
     WhenProgressWindowOpens([&](ProgressWindow*) {
-        for (const QString& action : actions)
+        countWindows();
+        for (const QString& action : actions) {
             Act(action);
+            countWindows();
+        }
         // A press comes as a click a moment later; let it arrive.
         QTest::qWait(300);
-        progressWindows = int(Form1->findChildren<ProgressWindow*>().size());
+        countWindows();
         heldDuringRun = ShownNow() == before;
     });
     CalculationProgress::OpenAfterMs = 0;
