@@ -49,6 +49,11 @@ fonts=$WINEPREFIX/drive_c/windows/Fonts
 for face in tahoma tahomabd; do
   [ -f "$fonts/$face.ttf" ] || cp "/usr/share/wine/fonts/$face.ttf" "$fonts/"
 done
+# Windows also lists them in the registry, where a program drawing through
+# FreeType looks for a face's file.
+fonts_key='HKLM\Software\Microsoft\Windows NT\CurrentVersion\Fonts'
+"${wine[@]}" reg add "$fonts_key" /v 'Tahoma (TrueType)' /t REG_SZ /d tahoma.ttf /f >/dev/null 2>&1
+"${wine[@]}" reg add "$fonts_key" /v 'Tahoma Bold (TrueType)' /t REG_SZ /d tahomabd.ttf /f >/dev/null 2>&1
 
 echo "== Core and window tests under Wine"
 # Each test process starts Wine afresh (2-3 s); ctest's timeout ends any run.
