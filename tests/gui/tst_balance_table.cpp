@@ -25,7 +25,6 @@
 #include <QLocale>
 #include <QMenu>
 #include <QMessageBox>
-#include <QPointer>
 #include <QProcess>
 #include <QProgressBar>
 #include <QProgressDialog>
@@ -116,7 +115,7 @@ QString Cell(BalanceTableDialog* dialog, qint64 row, int column)
 // Runs `action` on the first visible top-level widget of type W, polled from
 // the event loop of whatever modal dialog is open by then.
 template <class W>
-QTimer* WhenShown(std::function<void(W*)> action)
+void WhenShown(std::function<void(W*)> action)
 {
     auto* poll = new QTimer(qApp);
     QObject::connect(poll, &QTimer::timeout, poll, [poll, action] {
@@ -131,16 +130,11 @@ QTimer* WhenShown(std::function<void(W*)> action)
         }
     });
     poll->start(10);
-    return poll;
 }
 
 void AnswerFileDialog(const QString& path)
 {
-    // An answer left over from a test whose dialog never came would
-    // otherwise answer the next dialog with a path from that test.
-    static QPointer<QTimer> pending;
-    delete pending.data();
-    pending = WhenShown<QFileDialog>([path](QFileDialog* dialog) {
+    WhenShown<QFileDialog>([path](QFileDialog* dialog) {
         dialog->selectFile(path);
         static_cast<QDialog*>(dialog)->accept();
     });
