@@ -1296,7 +1296,8 @@ void TestBalanceTable::rowsOfAnUnfinishedPressAreMarked()
         SetInputs("abc", "10", "1", Once, true, true);
         QCOMPARE(PressCalculate(), QString("'abc' is not a valid floating point value."));
     } else {
-        SetInputs("20", "0", "3000000", Monthly, false, false);
+        // Long enough that the worker cannot finish before the stop lands.
+        SetInputs("20", "0", "2000000000", Monthly, false, false);
         WhenProgressWindowOpens(
             [](ProgressWindow* progress) { QTest::keyClick(progress->StopButton(), Qt::Key_Space); });
         CalculationProgress::OpenAfterMs = 0;
