@@ -263,6 +263,24 @@ QString ExactDecimal(const QString& text, QChar mark)
     return match.captured(1) + digits + 'e' + QString::number(exponent);
 }
 
+// The fields of a line of CSV, a quoted one unquoted.
+QStringList CsvFields(const QString& line, QChar separator)
+{
+    QStringList fields{QString()};
+    bool quoted = false;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        if (quoted && line[i] == '"' && i + 1 < line.size() && line[i + 1] == '"')
+            fields.last() += line[++i];
+        else if (line[i] == '"')
+            quoted = !quoted;
+        else if (line[i] == separator && !quoted)
+            fields << QString();
+        else
+            fields.last() += line[i];
+    }
+    return fields;
+}
+
 struct SheetCell {
     QString type;  // office:value-type: "string", "float"...
     QString value; // office:value of a number
@@ -1365,11 +1383,17 @@ void TestBalanceTable::csvReadsTheSameInCalc()
         BalanceTableDialog* dialog = OpenTable();
         QVERIFY(dialog);
         rowCounts << dialog->Model()->TotalRows();
-        // Saved as a user saves it, under a name a user gives.
-        paths << folder.filePath(QStringLiteral("zůstatky %1.csv").arg(paths.size() + 1));
-        AnswerFileDialog(paths.last());
+        // Saved as a user saves it, under the name the dialog suggests (the
+        // file dialog may still put its suggestion back as its folder loads,
+        // after the answer), then moved beside the others for one start of
+        // Calc.
+        QTemporaryDir savedInto;
+        const QString savedPath = savedInto.filePath("zůstatky.csv");
+        AnswerFileDialog(savedPath);
         QCOMPARE(ClickButton(dialog, "&Uložit jako CSV…"), QString("&Uložit jako CSV…"));
         delete dialog;
+        paths << folder.filePath(QStringLiteral("zůstatky %1.csv").arg(paths.size() + 1));
+        QVERIFY2(QFile::rename(savedPath, paths.last()), qPrintable(savedPath));
         QFile saved(paths.last());
         QVERIFY2(saved.open(QIODevice::ReadOnly), qPrintable(paths.last()));
         QVERIFY2(QString::fromUtf8(saved.readAll()).contains(QString(c.mustHold).replace(',', mark)), c.name);
@@ -1454,7 +1478,7 @@ void TestBalanceTable::csvReadsTheSameInCalc()
         QCOMPARE(headerRead, header);
         QStringList misread;
         for (qsizetype row = 1; row < lines.size(); ++row) {
-            const QStringList written = lines[row].split(separator);
+            const QStringList written = CsvFields(lines[row], separator);
             const QList<SheetCell>& read = sheet[row];
             const QString where = QStringLiteral("%1, line %2: ").arg(name).arg(row + 1);
             if (written.size() != header.size() || read.size() != header.size()) {
@@ -1481,7 +1505,9 @@ void TestBalanceTable::csvReadsTheSameInCalc()
                                        exact.isEmpty() ? "not a plain number" : "another number");
             }
         }
-        QCOMPARE(misread, QStringList());
+        QVERIFY2(
+            misread.isEmpty(),
+            qPrintable(QStringLiteral("%1 misread, the first:\n").arg(misread.size()) + misread.mid(0, 8).join('\n')));
     }
 }
 
