@@ -42,6 +42,7 @@
 #include <QXmlStreamReader>
 
 #include <functional>
+#include <optional>
 #ifdef Q_OS_WIN
 #include <qt_windows.h>
 #endif
@@ -55,6 +56,7 @@
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/syscall.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #endif
 
@@ -192,6 +194,43 @@ QStringList FilesIn(const QString& folder)
 }
 
 #ifdef Q_OS_LINUX
+// An extended attribute's value, or nothing where the file has none by that
+// name.
+std::optional<QByteArray> Attribute(const QByteArray& path, const char* name)
+{
+    QByteArray value(4096, '\0');
+    const ssize_t size = ::getxattr(path.constData(), name, value.data(), static_cast<size_t>(value.size()));
+    if (size < 0)
+        return std::nullopt;
+    value.resize(size);
+    return value;
+}
+
+// An access list in the kernel's form, as setfacl writes it: the owner and
+// `user` may read and write, the group read, others nothing. Its mask
+// becomes the group's permissions in the file's mode.
+QByteArray AccessList(quint32 user)
+{
+    QByteArray bytes;
+    const auto put = [&bytes](quint32 value, int size) {
+        for (int i = 0; i < size; ++i)
+            bytes.append(char((value >> (8 * i)) & 0xFF));
+    };
+    const auto entry = [&put](quint16 tag, quint16 permissions, quint32 id) {
+        put(tag, 2);
+        put(permissions, 2);
+        put(id, 4);
+    };
+    constexpr quint32 Nobody = 0xFFFFFFFF;
+    put(2, 4);
+    entry(0x01, 6, Nobody);
+    entry(0x02, 6, user);
+    entry(0x04, 4, Nobody);
+    entry(0x10, 6, Nobody);
+    entry(0x20, 0, Nobody);
+    return bytes;
+}
+
 // Root writes into a read-only folder anyway; without the capabilities that
 // let it override permissions it is refused as anyone else is.
 class WithoutPermissionOverride {
@@ -747,6 +786,12 @@ void TestBalanceTable::failedSaveLeavesNothingHalfWritten_data()
 #ifdef Q_OS_LINUX
     QTest::newRow("read-only folder") << "read-only folder" << "do složky nelze zapisovat, chybí oprávnění" << true;
     QTest::newRow("file size limit") << "size limit" << "soubor by byl větší, než systém dovoluje" << true;
+    // A write-only file whose attributes the user may not read: a new file
+    // without them would lose them unseen.
+    QTest::newRow("attributes that cannot be read")
+        << "unreadable attributes"
+        << "jeho rozšířené atributy nebo přístupová práva (ACL) nejde přenést na nový soubor (Permission denied)"
+        << true;
 #endif
 #ifdef Q_OS_WIN
     // Windows replaces no file that a program holds open without sharing it.
@@ -784,6 +829,13 @@ void TestBalanceTable::failedSaveLeavesNothingHalfWritten()
         QVERIFY(QDir(folder.path()).mkdir(path = folder.filePath("slozka")));
     else if (obstacle == "read-only file")
         QVERIFY(QFile::setPermissions(existing, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+#ifdef Q_OS_LINUX
+    if (obstacle == "unreadable attributes") {
+        if (::setxattr(QFile::encodeName(existing).constData(), "user.xdg.origin.url", "x", 1, 0) != 0)
+            QSKIP(qPrintable("no extended attributes in " + folder.path() + ": " + qt_error_string(errno)));
+        QVERIFY(QFile::setPermissions(existing, QFile::WriteOwner));
+    }
+#endif
     const QFile::Permissions permissions = QFile::permissions(existing);
 
     ErrorBoxWatcher boxes;
@@ -797,6 +849,9 @@ void TestBalanceTable::failedSaveLeavesNothingHalfWritten()
         outcome = dialog->SaveCsv(path);
     } else if (obstacle == "size limit") {
         FileSizeLimit full(16 * 1024);
+        outcome = dialog->SaveCsv(path);
+    } else if (obstacle == "unreadable attributes") {
+        WithoutPermissionOverride asAnyone;
         outcome = dialog->SaveCsv(path);
     } else {
         outcome = dialog->SaveCsv(path);
@@ -825,11 +880,11 @@ void TestBalanceTable::failedSaveLeavesNothingHalfWritten()
 
     QCOMPARE(FilesIn(folder.path()), QStringList{"zustatky.csv"});
     QCOMPARE(QFile::permissions(existing), permissions);
+    // Windows removes no read-only file with its folder.
+    QFile::setPermissions(existing, QFile::ReadOwner | QFile::WriteOwner);
     QFile kept(existing);
     QVERIFY(kept.open(QIODevice::ReadOnly));
     QCOMPARE(kept.readAll(), previous);
-    // Windows removes no read-only file with its folder.
-    QFile::setPermissions(existing, QFile::ReadOwner | QFile::WriteOwner);
 }
 
 #ifdef Q_OS_LINUX
@@ -999,10 +1054,15 @@ void TestBalanceTable::replacedFileKeepsItsModeAndOwner_data()
     QTest::addColumn<int>("mode");
     QTest::addColumn<bool>("anotherOwner");
     QTest::addColumn<bool>("throughLink");
-    QTest::newRow("private") << 0600 << false << false;
-    QTest::newRow("shared with the group") << 0664 << false << false;
-    QTest::newRow("another user's") << 0640 << true << false;
-    QTest::newRow("through a symbolic link") << 0640 << false << true;
+    QTest::addColumn<bool>("userAttribute");
+    QTest::addColumn<bool>("accessList");
+    QTest::newRow("private") << 0600 << false << false << false << false;
+    QTest::newRow("shared with the group") << 0664 << false << false << false << false;
+    QTest::newRow("another user's") << 0640 << true << false << false << false;
+    QTest::newRow("through a symbolic link") << 0640 << false << true << false << false;
+    QTest::newRow("with an attribute of the user's") << 0644 << false << false << true << false;
+    QTest::newRow("with an access list entry") << 0640 << false << false << false << true;
+    QTest::newRow("another user's through a link, with both") << 0600 << true << true << true << true;
 }
 
 // A file replaced by a save is the same file to everyone else: who may read
@@ -1015,6 +1075,8 @@ void TestBalanceTable::replacedFileKeepsItsModeAndOwner()
     QFETCH(int, mode);
     QFETCH(bool, anotherOwner);
     QFETCH(bool, throughLink);
+    QFETCH(bool, userAttribute);
+    QFETCH(bool, accessList);
     if (anotherOwner && ::geteuid() != 0)
         QSKIP("only root can give a file to another user");
     WindowFixture window;
@@ -1037,6 +1099,14 @@ void TestBalanceTable::replacedFileKeepsItsModeAndOwner()
     // nobody:nogroup, or whoever the user is.
     QCOMPARE(::chown(target8.constData(), anotherOwner ? 65534 : ::geteuid(), anotherOwner ? 65534 : ::getegid()), 0);
     QCOMPARE(::chmod(target8.constData(), mode_t(mode)), 0);
+    const QByteArray origin = "https://example.org/zustatky.csv";
+    if (userAttribute
+        && ::setxattr(target8.constData(), "user.xdg.origin.url", origin.constData(), size_t(origin.size()), 0) != 0)
+        QSKIP(qPrintable("no extended attributes in " + folder.path() + ": " + qt_error_string(errno)));
+    const QByteArray list = AccessList(65534);
+    if (accessList
+        && ::setxattr(target8.constData(), "system.posix_acl_access", list.constData(), size_t(list.size()), 0) != 0)
+        QSKIP(qPrintable("no access lists in " + folder.path() + ": " + qt_error_string(errno)));
     struct stat before{};
     QCOMPARE(::stat(target8.constData(), &before), 0);
     QString path = target;
@@ -1054,6 +1124,9 @@ void TestBalanceTable::replacedFileKeepsItsModeAndOwner()
     QCOMPARE(after.st_uid, before.st_uid);
     QCOMPARE(after.st_gid, before.st_gid);
     QCOMPARE(QFileInfo(path).isSymLink(), throughLink);
+    const QByteArray none = "(none)";
+    QCOMPARE(Attribute(target8, "user.xdg.origin.url").value_or(none), userAttribute ? origin : none);
+    QCOMPARE(Attribute(target8, "system.posix_acl_access").value_or(none).toHex(), (accessList ? list : none).toHex());
     QFile file(target);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), wanted);
