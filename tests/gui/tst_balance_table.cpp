@@ -1296,11 +1296,12 @@ void TestBalanceTable::longCopyOrSaveShowsProgress()
     QString shownValue;
     QString stopText;
     WhenShown<QProgressDialog>([&](QProgressDialog* progress) {
-        // Served again while the work goes on: the bar moves past 0.
+        // Served again while the work goes on: the shown share moves past
+        // 0 %. A value of a few rows still reads 0 %, so the text is watched.
         auto* poll = new QTimer(progress);
         QObject::connect(poll, &QTimer::timeout, progress, [&, progress, poll] {
             auto* bar = progress->findChild<QProgressBar*>();
-            if (!bar || bar->value() < 1)
+            if (!bar || bar->value() < 1 || bar->text().startsWith('0'))
                 return;
             poll->stop();
             label = progress->labelText();
