@@ -92,9 +92,11 @@ Section "Uninstall"
   RMDir "$INSTDIR\imageformats"
   ; Running in place, the uninstaller cannot remove its own file: a hidden
   ; console removes it, and then the folder if empty, once this process has
-  ; ended, two seconds on, from a folder of its own: a console cannot remove
-  ; the folder it is in.
-  ExecShell "open" "$SYSDIR\cmd.exe" '/d /c cd /d "$SYSDIR" & ping -n 3 127.0.0.1 >nul & del /f /q "$INSTDIR\uninstall.exe" & rmdir "$INSTDIR"' SW_HIDE
+  ; ended. It tries after two seconds and, while the folder is still there,
+  ; after five and fifteen, since a busy machine can take a while to end
+  ; this process; a folder the user put files in stays. It runs from a
+  ; folder of its own, as a console cannot remove the folder it is in.
+  ExecShell "open" "$SYSDIR\cmd.exe" '/d /c cd /d "$SYSDIR" & ping -n 3 127.0.0.1 >nul & del /f /q "$INSTDIR\uninstall.exe" 2>nul & rmdir "$INSTDIR" 2>nul & if exist "$INSTDIR" (ping -n 4 127.0.0.1 >nul & del /f /q "$INSTDIR\uninstall.exe" 2>nul & rmdir "$INSTDIR" 2>nul & if exist "$INSTDIR" (ping -n 11 127.0.0.1 >nul & del /f /q "$INSTDIR\uninstall.exe" 2>nul & rmdir "$INSTDIR" 2>nul))' SW_HIDE
 SectionEnd
 
 ; After the sections, whose indexes .onInit names.
