@@ -115,26 +115,68 @@ timeout 60 wineserver -w || true
 echo "== The installer, silently in and out"
 programs="$WINEPREFIX/drive_c/Program Files/Sporeni"
 menu_entry="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Spoření.lnk"
+desktop_entry="$WINEPREFIX/drive_c/users/Public/Desktop/Spoření.lnk"
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Sporeni'
 setup=$out/$name-setup.exe
-"${wine[@]}" "Z:${setup//\//\\}" /S
-timeout 120 wineserver -w
-for file in sporeni.exe uvod.txt M5.txt Qt6Core.dll platforms/qwindows.dll uninstall.exe; do
-  [ -f "$programs/$file" ] || { echo "not installed: $file"; exit 1; }
-done
-[ -f "$menu_entry" ] || { echo "no Start-menu entry"; exit 1; }
+# What Temp holds before, to tell what the installer or uninstaller leaves.
+temp_listing() { find "$WINEPREFIX"/drive_c/users/*/Temp "$WINEPREFIX/drive_c/windows/temp" -mindepth 1 2>/dev/null | sort; }
+temp_before=$(temp_listing)
 # reg query prints in the console's code page; an export keeps the name whole.
 key_file=$smoke_dir/uninstall.reg
-"${wine[@]}" reg export "$uninstall_key" "Z:${key_file//\//\\}" /y >/dev/null
-iconv -f UTF-16 -t UTF-8 "$key_file" | tr -d '\r' | grep -qx '"DisplayName"="Spoření"' ||
-  { echo "not listed for uninstalling"; exit 1; }
-echo "installed into Program Files with a Start-menu entry and an uninstaller"
-"${wine[@]}" "C:\\Program Files\\Sporeni\\uninstall.exe" /S
-timeout 120 wineserver -w
-[ ! -e "$programs" ] || { echo "left behind:"; find "$programs"; exit 1; }
-[ ! -e "$menu_entry" ] || { echo "Start-menu entry left behind"; exit 1; }
-if "${wine[@]}" reg query "$uninstall_key" >/dev/null 2>&1; then
-  echo "still listed for uninstalling"
-  exit 1
-fi
+uninstall_entry() {
+  "${wine[@]}" reg export "$uninstall_key" "Z:${key_file//\//\\}" /y >/dev/null
+  iconv -f UTF-16 -t UTF-8 "$key_file" | tr -d '\r'
+}
+# A value of the entry as Windows reads it, quotes and backslashes unescaped.
+entry_value() { sed -n "s/^\"$1\"=\"\(.*\)\"$/\1/p" <<<"$entry" | sed 's/\\"/"/g; s/\\\\/\\/g'; }
+
+# Without /DESKTOP (as a silent install's default, and the box unticked) no
+# desktop entry; with it, one.
+for desktop in no yes; do
+  options=(/S)
+  [ "$desktop" = yes ] && options+=(/DESKTOP)
+  "${wine[@]}" "Z:${setup//\//\\}" "${options[@]}"
+  timeout 120 wineserver -w
+  for file in sporeni.exe sporeni.com uvod.txt M5.txt Qt6Core.dll platforms/qwindows.dll uninstall.exe; do
+    [ -f "$programs/$file" ] || { echo "not installed: $file"; exit 1; }
+  done
+  [ -f "$menu_entry" ] || { echo "no Start-menu entry"; exit 1; }
+  if [ "$desktop" = yes ]; then
+    [ -f "$desktop_entry" ] || { echo "no desktop entry with /DESKTOP"; exit 1; }
+  else
+    [ ! -e "$desktop_entry" ] || { echo "a desktop entry nobody asked for"; exit 1; }
+  fi
+  entry=$(uninstall_entry)
+  [ "$(entry_value DisplayName)" = "Spoření" ] || { echo "not listed for uninstalling: $entry"; exit 1; }
+  [ "$(entry_value DisplayVersion)" = "$version" ] || { echo "no version in the entry: $entry"; exit 1; }
+  [ -n "$(entry_value Publisher)" ] || { echo "no publisher in the entry: $entry"; exit 1; }
+  # The size in kilobytes, within a tenth of what the folder holds.
+  size=$(sed -n 's/^"EstimatedSize"=dword:\([0-9a-f]*\)$/\1/p' <<<"$entry")
+  installed=$(du -sk --apparent-size "$programs" | cut -f1)
+  [ -n "$size" ] && [ $((16#$size * 10)) -ge $((installed * 9)) ] && [ $((16#$size * 10)) -le $((installed * 11)) ] ||
+    { echo "estimated size '${size:-none}' (hex kB) against $installed kB installed"; exit 1; }
+  [ "$(temp_listing)" = "$temp_before" ] || { echo "the installer left in Temp:"; comm -13 <(echo "$temp_before") <(temp_listing); exit 1; }
+  echo "installed (desktop entry: $desktop): $(entry_value Publisher), version $version, $((16#$size)) kB"
+
+  # Uninstalled as Settings does it: its command line from the entry, run
+  # in a batch file, which waits for it as Settings does. Once it returns
+  # the entry, the shortcuts and the program are gone; the uninstaller's
+  # own file and folder follow once it has ended.
+  quiet=$(entry_value QuietUninstallString)
+  [ -n "$quiet" ] || { echo "no quiet uninstall command: $entry"; exit 1; }
+  printf '@%s\r\n' "$quiet" >"$smoke_dir/uninstall.bat"
+  "${wine[@]}" cmd /c "Z:${smoke_dir//\//\\}\\uninstall.bat"
+  if "${wine[@]}" reg query "$uninstall_key" >/dev/null 2>&1; then
+    echo "still listed for uninstalling once the uninstaller returned"
+    exit 1
+  fi
+  for file in sporeni.exe sporeni.com Qt6Core.dll platforms; do
+    [ ! -e "$programs/$file" ] || { echo "$file still there once the uninstaller returned"; exit 1; }
+  done
+  [ ! -e "$menu_entry" ] || { echo "Start-menu entry left behind"; exit 1; }
+  [ ! -e "$desktop_entry" ] || { echo "desktop entry left behind"; exit 1; }
+  timeout 120 wineserver -w
+  [ ! -e "$programs" ] || { echo "left behind:"; find "$programs"; exit 1; }
+  [ "$(temp_listing)" = "$temp_before" ] || { echo "the uninstaller left in Temp:"; comm -13 <(echo "$temp_before") <(temp_listing); exit 1; }
+done
 echo "uninstalled without a trace"
