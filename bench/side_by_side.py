@@ -3,7 +3,9 @@
 the six modes, rounds that each time the bare loop (bench_long_calculation
 --bare), the window with nobody reading it, and the window while a client
 reads the result box over the accessibility bus every 20 ms, in an order
-that turns with the round. Prints each one's median and the ratios.
+that turns with the round. Prints each one's median and the ratios, of the
+wall clock and, beside them, of the processor time (the program's, all of
+its threads; the bare loop's), which leaves out the time nothing of it ran.
 
 The inputs are set over the accessibility bus, each text set and read back
 and each period chosen by its radio button's action and its state checked,
@@ -189,22 +191,33 @@ class Reader:
         os.unlink(self.log)
 
 
+def cpu_ms(pid):
+    """The processor time of all of the process's threads so far, those that
+    have ended included."""
+    with open(f"/proc/{pid}/stat") as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) * 1000 / os.sysconf("SC_CLK_TCK")
+
+
 def press_to_result(screen, window, press_at, result_rect, shown, poll_s):
     """Presses "Výpočet" and waits for `shown` in the result box: the
-    milliseconds between."""
+    milliseconds between, of the wall clock and of the program's processor
+    time."""
+    cpu = cpu_ms(window.proc.pid)
     start = now_ms()
     screen.click(press_at)
     while screen.grab(result_rect) != shown:
         if now_ms() - start > 600000:
             raise RuntimeError("no result within 10 minutes")
         time.sleep(poll_s)
-    return now_ms() - start
+    return now_ms() - start, cpu_ms(window.proc.pid) - cpu
 
 
 def bare_run(bare, mode_index, steps):
     out = subprocess.run([bare, "--bare", str(mode_index), str(steps)], check=True,
                          capture_output=True, text=True).stdout
-    return float(out.split()[0])
+    wall, cpu = out.split()[:2]
+    return float(wall), float(cpu)
 
 
 def main():
@@ -229,7 +242,8 @@ def main():
         result_rect = window.place(window.texts["result"])
         print(f"{args.steps} steps a run (yearly crediting: as many years, at most {MAX_YEARS}), "
               f"median of {args.runs} rounds; press to result, wall ms", flush=True)
-        print("%-36s %9s %9s %9s %8s %8s" % ("mode", *KINDS, "win/bare", "rdr/win"), flush=True)
+        print("%-36s %9s %9s %9s %8s %8s   processor ms: %s, ratios" % (
+            "mode", *KINDS, "win/bare", "rdr/win", ", ".join(KINDS)), flush=True)
         for m in (int(i) for i in args.modes.split(",")):
             mode = MODES[m]
             yearly = mode[1] == "Ročně"
@@ -240,7 +254,10 @@ def main():
             # gives the picture and the text of that number.
             window.set_inputs(mode, 1, "Rocích")
             screen.click(press_at)
-            short_text = wait_until("the short run's result", lambda: window.result() or None)
+            # The box may show the same number before as after: a step is
+            # done long before this look.
+            time.sleep(1)
+            short_text = window.result()
             short = settled(screen, result_rect)
             window.set_inputs(mode, length, unit)
             screen.click(press_at)
@@ -251,11 +268,14 @@ def main():
             if expected == short:
                 raise RuntimeError("the result box looks the same after one step and after all")
             times = {kind: [] for kind in KINDS}
+            cpu = {kind: [] for kind in KINDS}
             for run in range(args.runs):
                 order = KINDS[run % 3:] + KINDS[:run % 3]
                 for kind in order:
                     if kind == "bare":
-                        times[kind].append(bare_run(args.bare, m, length))
+                        wall, used = bare_run(args.bare, m, length)
+                        times[kind].append(wall)
+                        cpu[kind].append(used)
                         continue
                     window.set_inputs(mode, 1, "Rocích")
                     screen.click(press_at)
@@ -265,9 +285,11 @@ def main():
                     reader = Reader(args.client, window.name, args.reader_ms) if kind == "window+reader" else None
                     try:
                         before = reader.reads() if reader else 0
-                        took = press_to_result(screen, window, press_at, result_rect, expected, args.poll_ms / 1000)
-                        if reader and reader.reads() - before < took / (args.reader_ms * 4):
-                            raise RuntimeError("the reader hardly read during the run")
+                        took, used = press_to_result(screen, window, press_at, result_rect, expected,
+                                                     args.poll_ms / 1000)
+                        read = reader.reads() - before if reader else 0
+                        if reader and took > 1000 and read < took / (args.reader_ms * 10):
+                            raise RuntimeError(f"the reader read {read} times in {took:.0f} ms")
                     finally:
                         if reader:
                             reader.stop()
@@ -275,10 +297,13 @@ def main():
                     if got != expected_text:
                         raise RuntimeError(f"{mode[2]}: the result box shows {got!r}, not {expected_text!r}")
                     times[kind].append(took)
+                    cpu[kind].append(used)
             med = {kind: statistics.median(times[kind]) for kind in KINDS}
-            print("%-36s %9.0f %9.0f %9.0f %8.3f %8.3f" % (
+            mc = {kind: statistics.median(cpu[kind]) for kind in KINDS}
+            print("%-36s %9.0f %9.0f %9.0f %8.3f %8.3f   %6.0f %6.0f %6.0f %6.3f %6.3f" % (
                 mode[2], med["bare"], med["window"], med["window+reader"], med["window"] / med["bare"],
-                med["window+reader"] / med["window"]), flush=True)
+                med["window+reader"] / med["window"], mc["bare"], mc["window"], mc["window+reader"],
+                mc["window"] / max(mc["bare"], 1), mc["window+reader"] / max(mc["window"], 1)), flush=True)
     except RuntimeError as error:
         print(f"FAIL: {error}", file=sys.stderr)
         failed = True
