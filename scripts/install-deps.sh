@@ -54,6 +54,12 @@ if $tests; then
     orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng at-spi2-core dbus python3-pyatspi
     libglib2.0-bin dconf-gsettings-backend gsettings-desktop-schemas
   )
+  # LibreOffice Calc, which opens the saved table of balances headless and
+  # converts it. Its window-less build needs no Java for that; it replaces
+  # the full Calc, so a desktop that has that keeps it, which serves as well.
+  if ! dpkg-query -W -f='${Status}' libreoffice-calc 2>/dev/null | grep -q "install ok installed"; then
+    packages+=(libreoffice-calc-nogui)
+  fi
 fi
 # Whatever else the caller names (scripts/screenshot.sh, the arm64 build).
 packages+=("$@")

@@ -12,15 +12,10 @@
 #include <windows.h>
 
 #include <string>
-#include <string_view>
-#include <vector>
 
 int main(int argc, char* argv[])
 {
-    const std::vector<std::string> owned = ProgramArguments(argc, argv);
-    const std::vector<std::string_view> arguments(owned.begin(), owned.end());
-    const StartAnswer answer =
-        AnswerCommandLine(arguments, DisplayEnvironmentOfProcess(), SPORENI_VERSION, ConventionsOfPlatform());
+    const StartAnswer answer = AnswerProcessCommandLine(argc, argv, SPORENI_VERSION);
     if (!answer.startWindow) {
         WriteStandard(StandardStream::Output, answer.standardOutput);
         WriteStandard(StandardStream::Error, answer.standardError);

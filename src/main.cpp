@@ -4,18 +4,11 @@
 #include "core/Console.h"
 #include "gui/TApplication.h"
 
-#include <string>
-#include <string_view>
-#include <vector>
-
 int main(int argc, char* argv[])
 {
     // Options, and a missing display, are answered before the application
     // object connects to any window system: Qt would abort on no display.
-    const std::vector<std::string> owned = ProgramArguments(argc, argv);
-    const std::vector<std::string_view> arguments(owned.begin(), owned.end());
-    const StartAnswer answer =
-        AnswerCommandLine(arguments, DisplayEnvironmentOfProcess(), SPORENI_VERSION, ConventionsOfPlatform());
+    const StartAnswer answer = AnswerProcessCommandLine(argc, argv, SPORENI_VERSION);
     if (!answer.startWindow) {
         if (!answer.standardOutput.empty())
             TellUser(StandardStream::Output, answer.standardOutput);

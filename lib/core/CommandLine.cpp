@@ -1,5 +1,7 @@
 #include "core/CommandLine.h"
 
+#include "core/Console.h"
+
 #include <cstdlib>
 
 namespace {
@@ -154,4 +156,11 @@ StartAnswer AnswerCommandLine(const std::vector<std::string_view>& arguments, co
                     + ": potřebuje grafické prostředí (X11 nebo Wayland), ale není nastaveno DISPLAY ani "
                       "WAYLAND_DISPLAY\n"};
     return {true, 0, {}, {}};
+}
+
+StartAnswer AnswerProcessCommandLine(int argc, char* argv[], std::string_view version)
+{
+    const std::vector<std::string> owned = ProgramArguments(argc, argv);
+    const std::vector<std::string_view> arguments(owned.begin(), owned.end());
+    return AnswerCommandLine(arguments, DisplayEnvironmentOfProcess(), version, ConventionsOfPlatform());
 }

@@ -39,6 +39,11 @@ Conventions ConventionsOfPlatform();
 StartAnswer AnswerCommandLine(const std::vector<std::string_view>& arguments, const DisplayEnvironment& environment,
                               std::string_view version, Conventions conventions = Conventions::Unix);
 
+// The answer to this process's own command line, in this process's
+// environment and with the platform's conventions: what both the window
+// program and the Windows console side start with.
+StartAnswer AnswerProcessCommandLine(int argc, char* argv[], std::string_view version);
+
 // The value of QT_QPA_PLATFORM to start Qt with on Windows: Qt's Windows
 // platform drawing text through its FreeType engine, unless `platform` (the
 // user's value) names another platform or a font engine of its own choosing.

@@ -8,7 +8,10 @@
 #include <QRandomGenerator>
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
+#include <string_view>
+#include <vector>
 
 #ifdef Q_OS_WIN
 #include <qt_windows.h>
@@ -17,6 +20,9 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
+#ifdef Q_OS_LINUX
+#include <sys/xattr.h>
 #endif
 
 QString ChooseFileToSave(QWidget* parent, const QString& title, const QString& suggestedName, const QString& filter,
@@ -65,6 +71,11 @@ QString SaveFailureMessage(const QString& path, SaveProblem problem, bool existe
         break;
     case SaveProblem::OwnerNotKept:
         reason = QStringLiteral("soubor patří jinému uživateli a nový by mu už nepatřil");
+        break;
+    case SaveProblem::AttributesNotKept:
+        reason = QStringLiteral("jeho rozšířené atributy nebo přístupová práva (ACL) nejde přenést na nový soubor");
+        if (!systemMessage.isEmpty())
+            reason += QStringLiteral(" (%1)").arg(systemMessage);
         break;
     case SaveProblem::FileInUse:
         reason = QStringLiteral("soubor nelze nahradit, možná ho má otevřený jiný program");
@@ -170,6 +181,75 @@ Failure FailureOf(int code)
     return {ProblemOf(code), code};
 }
 
+#ifdef Q_OS_LINUX
+
+// Which of a replaced file's extended attributes the new one takes: the
+// user's own (tags, where it came from, notes other programs keep) and its
+// access list. Security labels are the system's to give a new file, as to
+// any file created in the folder, and copying a capability would hand it to
+// new bytes; other names are a file system's own bookkeeping, such as the
+// times NTFS keeps, which must not travel.
+bool Carried(std::string_view name)
+{
+    return name.substr(0, 5) == "user." || name == "system.posix_acl_access";
+}
+
+// A list or a value read whole, asked again while it grows under the reader;
+// `error` tells why where it could not be read.
+template <class Read>
+std::optional<std::vector<char>> ReadWhole(Read read, int& error)
+{
+    std::vector<char> bytes;
+    for (;;) {
+        const ssize_t size = read(nullptr, 0);
+        if (size < 0) {
+            error = errno;
+            return std::nullopt;
+        }
+        bytes.resize(static_cast<std::size_t>(size));
+        const ssize_t got = read(bytes.data(), bytes.size());
+        if (got >= 0) {
+            bytes.resize(static_cast<std::size_t>(got));
+            return bytes;
+        }
+        if (errno != ERANGE) {
+            error = errno;
+            return std::nullopt;
+        }
+    }
+}
+
+// Gives `to` the attributes of the file `from` it replaces; 0, or why not.
+int CopyAttributes(const QByteArray& from, int to)
+{
+    int error = 0;
+    const auto names =
+        ReadWhole([&from](char* list, std::size_t size) { return ::listxattr(from.constData(), list, size); }, error);
+    // A file system without extended attributes has none to lose.
+    if (!names)
+        return error == ENOTSUP ? 0 : error;
+    for (std::size_t at = 0; at < names->size();) {
+        const char* name = names->data() + at;
+        at += std::strlen(name) + 1;
+        if (!Carried(name))
+            continue;
+        const auto value = ReadWhole(
+            [&from, name](char* bytes, std::size_t size) { return ::getxattr(from.constData(), name, bytes, size); },
+            error);
+        if (!value) {
+            // Removed since it was listed.
+            if (error == ENODATA)
+                continue;
+            return error;
+        }
+        if (::fsetxattr(to, name, value->data(), value->size(), 0) != 0)
+            return errno;
+    }
+    return 0;
+}
+
+#endif
+
 // The new content on its way, in a file of its own in the target's folder so
 // that the rename cannot cross file systems. Every write goes straight to the
 // system and is told to have failed as soon as the system refuses any of it,
@@ -240,6 +320,13 @@ public:
             if ((old.st_uid != mine.st_uid || old.st_gid != mine.st_gid)
                 && ::fchown(file_, old.st_uid, old.st_gid) != 0)
                 return Fail(SaveProblem::OwnerNotKept, errno);
+#ifdef Q_OS_LINUX
+            // Before the permissions: an access list sets the group's
+            // permissions from its mask, and the old file's permissions then
+            // put the same mask back.
+            if (const int error = CopyAttributes(QFile::encodeName(replaced), file_); error != 0)
+                return Fail(SaveProblem::AttributesNotKept, error);
+#endif
             if (::fchmod(file_, old.st_mode & 07777) != 0)
                 return Fail(errno);
         }

@@ -22,8 +22,10 @@ enum class Written { All, Stopped, Failed };
 // Writes `path` through a temporary file in its folder, renamed into place
 // only once every byte is written and has reached the disk: a failed or
 // stopped save leaves no half-written file under the name, and a file already
-// there byte for byte as it was. A replaced file keeps its permissions and
-// owner; a read-only one is not replaced. `write` tells whether it wrote
+// there byte for byte as it was. A replaced file keeps its permissions, owner
+// and, on Linux, its access list and the user's extended attributes; one
+// whose attributes the new file cannot take is not replaced, nor is a
+// read-only one. `write` tells whether it wrote
 // everything, was stopped by the user or failed. A failure is told in a
 // message box that names its cause.
 SaveOutcome SaveAtomically(QWidget* parent, const QString& path, const std::function<Written(QIODevice&)>& write);
@@ -42,11 +44,12 @@ enum class SaveProblem {
     MissingFolder,
     FolderUnderName,
     OwnerNotKept,
+    AttributesNotKept,
     FileInUse,
     Other,
 };
 
 // The message of a failed save, for the box and for those who test it;
-// `systemMessage` says more where the problem is Other.
+// `systemMessage` says more where the problem is Other or AttributesNotKept.
 QString SaveFailureMessage(const QString& path, SaveProblem problem, bool existed,
                            const QString& systemMessage = QString());

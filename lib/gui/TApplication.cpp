@@ -5,6 +5,7 @@
 #include "core/ErrorMessage.h"
 #include "core/Exceptions.h"
 #include "gui/AccessibleInterfaces.h"
+#include "gui/AccessiblePaste.h"
 #include "gui/DesignFont.h"
 #include "gui/ErrorBox.h"
 #include "gui/HintTimingStyle.h"
@@ -70,6 +71,7 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
     setStyle(new HintTimingStyle());
     DesignFont::Install();
     InstallAccessibleInterfaces();
+    accessiblePaste_ = std::make_unique<AccessiblePaste>(nullptr);
 #ifdef Q_OS_WIN
     static RegionalSettingsWatcher regionalSettings;
     installNativeEventFilter(&regionalSettings);

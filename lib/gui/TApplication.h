@@ -8,9 +8,11 @@
 #include <QWidget>
 
 #include <exception>
+#include <memory>
 #include <new>
 #include <utility>
 
+class AccessiblePaste;
 class TForm;
 
 // On Windows, the font engine Qt's Windows platform draws text with, named
@@ -71,6 +73,9 @@ private:
     QPointer<QWidget> mainForm_;
     FormatSettings formatSettings_;
     RandomGenerator random_;
+    // Gone before the application's own end takes the accessibility bridge
+    // down with it.
+    std::unique_ptr<AccessiblePaste> accessiblePaste_;
 };
 
 extern TApplication* Application;

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QMenu>
 #include <QProcess>
@@ -39,6 +40,8 @@ private slots:
     void silentClipboardHolderFreezesNothing();
     void answeringClipboardHolderPastes_data();
     void answeringClipboardHolderPastes();
+    void assistiveToolsPasteFreezesNothing_data();
+    void assistiveToolsPasteFreezesNothing();
 };
 
 namespace {
@@ -413,6 +416,93 @@ void TestOtherPrograms::answeringClipboardHolderPastes()
     // Undo takes out the paste and leaves what was there before it.
     QTest::keyClick(widget, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(ContentOf(widget), typed);
+}
+
+void TestOtherPrograms::assistiveToolsPasteFreezesNothing_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("holder");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<bool>("held");
+    QTest::addColumn<bool>("pastes");
+    QTest::addColumn<int>("beeps");
+    const QString panel = QStringLiteral("Zadání a výpis programu");
+    // "Vklad" holds "45" and the panel the file's "Zadání" when the tool asks;
+    // the position is inside either.
+    QTest::newRow("Vklad, holder silent") << "Edit1" << "Vklad" << "silent" << 1 << false << false << 1;
+    QTest::newRow("panel, holder silent") << "Memo1" << panel << "silent" << 3 << false << false << 1;
+    QTest::newRow("Vklad, holder answers") << "Edit1" << "Vklad" << "text" << 1 << false << true << 0;
+    QTest::newRow("panel, holder answers") << "Memo1" << panel << "text" << 3 << false << true << 0;
+    // Refused at the call with a beep, as the user's key would be, and not
+    // pasted once the box is gone.
+    QTest::newRow("Vklad behind a box") << "Edit1" << "Vklad" << "text" << 1 << true << false << 1;
+    QTest::newRow("read-only result box")
+        << "Edit7" << "Vypočítaná cílová částka:" << "text" << 0 << false << false << 0;
+}
+
+void TestOtherPrograms::assistiveToolsPasteFreezesNothing()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, name);
+    QFETCH(QString, holder);
+    QFETCH(int, position);
+    QFETCH(bool, held);
+    QFETCH(bool, pastes);
+    QFETCH(int, beeps);
+    if (qEnvironmentVariableIsEmpty("SPORENI_READER_BUS"))
+        QSKIP("needs an accessibility bus a reader uses (run under with-reader-bus.sh)");
+    const QString pasted = "123";
+    QStringList holderArguments{"clipboard", holder};
+    if (holder != "silent")
+        holderArguments << pasted;
+    OtherClient other(holderArguments);
+    QVERIFY(other.Ready());
+    Bell bell;
+    QVERIFY(bell.Listening());
+    WindowFixture window;
+    QVERIFY(QTest::qWaitForWindowExposed(Form1));
+    QWidget* widget = Control(control);
+    QVERIFY(widget);
+    if (auto* edit = qobject_cast<QLineEdit*>(widget); edit && !edit->isReadOnly())
+        edit->setText("45");
+    const QString before = ContentOf(widget);
+    QDialog box(Form1);
+    if (held) {
+        box.setModal(true);
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+    }
+
+    // The tool is another process; the window goes on with its own events
+    // meanwhile, and answers the tool's calls only between them.
+    QProcess tool;
+    tool.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    tool.start(QStringLiteral(ATSPI_PASTE), {QCoreApplication::applicationName(), name, QString::number(position)});
+    QTRY_VERIFY_WITH_TIMEOUT(tool.state() == QProcess::NotRunning, 90000);
+    QCOMPARE(tool.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(tool.exitCode(), 0);
+    QMap<QString, QString> told;
+    for (const QByteArray& line : tool.readAllStandardOutput().split('\n'))
+        if (const QList<QByteArray> parts = line.trimmed().split(' '); parts.size() == 2)
+            told.insert(QString::fromLatin1(parts[0]), QString::fromLatin1(parts[1]));
+    qInfo("paste answered in %s ms (%s), the edit read back after %s ms", qPrintable(told.value("paste_ms")),
+          qPrintable(told.value("reply")), qPrintable(told.value("answered_ms")));
+    QVERIFY(told.contains("answered_ms"));
+    const qint64 answered = told.value("answered_ms").toLongLong();
+    QVERIFY2(answered < AnswersWithinMs, qPrintable(QString::number(answered) + " ms"));
+    box.close();
+
+    const QString expected = pastes ? QString(before).insert(position, pasted) : before;
+    if (beeps > 0 && !held)
+        QTRY_COMPARE_WITH_TIMEOUT(bell.Rung(), beeps, PastedText::AnswerMs + 5000);
+    if (pastes)
+        QTRY_COMPARE(ContentOf(widget), expected);
+    // Nothing more comes in, nor rings, once the holder has answered or the
+    // read has given up.
+    QTest::qWait(1000);
+    QCOMPARE(ContentOf(widget), expected);
+    QCOMPARE(bell.Rung(), beeps);
 }
 
 SPORENI_TEST_MAIN(TestOtherPrograms)

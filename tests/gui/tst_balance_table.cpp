@@ -26,18 +26,23 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QWindow>
+#include <QXmlStreamReader>
 
 #include <functional>
+#include <optional>
 #ifdef Q_OS_WIN
 #include <qt_windows.h>
 #endif
@@ -51,6 +56,7 @@
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/syscall.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #endif
 
@@ -85,6 +91,8 @@ private slots:
     void longCopyOrSaveShowsProgress();
     void csvReadsTheSameInPython_data();
     void csvReadsTheSameInPython();
+    void csvReadsTheSameInCalc_data();
+    void csvReadsTheSameInCalc();
     void goToRowGoesThereEveryTime();
     void accessKeysAreUnique();
     void rowsOfAnUnfinishedPressAreMarked_data();
@@ -186,6 +194,43 @@ QStringList FilesIn(const QString& folder)
 }
 
 #ifdef Q_OS_LINUX
+// An extended attribute's value, or nothing where the file has none by that
+// name.
+std::optional<QByteArray> Attribute(const QByteArray& path, const char* name)
+{
+    QByteArray value(4096, '\0');
+    const ssize_t size = ::getxattr(path.constData(), name, value.data(), static_cast<size_t>(value.size()));
+    if (size < 0)
+        return std::nullopt;
+    value.resize(size);
+    return value;
+}
+
+// An access list in the kernel's form, as setfacl writes it: the owner and
+// `user` may read and write, the group read, others nothing. Its mask
+// becomes the group's permissions in the file's mode.
+QByteArray AccessList(quint32 user)
+{
+    QByteArray bytes;
+    const auto put = [&bytes](quint32 value, int size) {
+        for (int i = 0; i < size; ++i)
+            bytes.append(char((value >> (8 * i)) & 0xFF));
+    };
+    const auto entry = [&put](quint16 tag, quint16 permissions, quint32 id) {
+        put(tag, 2);
+        put(permissions, 2);
+        put(id, 4);
+    };
+    constexpr quint32 Nobody = 0xFFFFFFFF;
+    put(2, 4);
+    entry(0x01, 6, Nobody);
+    entry(0x02, 6, user);
+    entry(0x04, 4, Nobody);
+    entry(0x10, 6, Nobody);
+    entry(0x20, 0, Nobody);
+    return bytes;
+}
+
 // Root writes into a read-only folder anyway; without the capabilities that
 // let it override permissions it is refused as anyone else is.
 class WithoutPermissionOverride {
@@ -232,6 +277,113 @@ private:
     void (*previousSignal_)(int) = nullptr;
 };
 #endif
+
+// A number's exact decimal value in one spelling: the sign, the digits
+// without leading or trailing zeros and the power of ten of the last one
+// ("-15e-1" for "-1,50"). Empty for anything but a plain decimal number with
+// `mark` as its decimal mark, such as a number with a thousands separator.
+QString ExactDecimal(const QString& text, QChar mark)
+{
+    const QRegularExpression number(QStringLiteral("^(-?)([0-9]+)(?:%1([0-9]+))?(?:[eE]([-+]?[0-9]+))?$")
+                                        .arg(QRegularExpression::escape(QString(mark))));
+    const QRegularExpressionMatch match = number.match(text);
+    if (!match.hasMatch())
+        return {};
+    QString digits = match.captured(2) + match.captured(3);
+    int exponent = match.captured(4).toInt() - int(match.captured(3).size());
+    while (digits.size() > 1 && digits.startsWith('0'))
+        digits.remove(0, 1);
+    if (digits == "0")
+        return QStringLiteral("0");
+    while (digits.endsWith('0')) {
+        digits.chop(1);
+        ++exponent;
+    }
+    return match.captured(1) + digits + 'e' + QString::number(exponent);
+}
+
+// The fields of a line of CSV, a quoted one unquoted.
+QStringList CsvFields(const QString& line, QChar separator)
+{
+    QStringList fields{QString()};
+    bool quoted = false;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        if (quoted && line[i] == '"' && i + 1 < line.size() && line[i + 1] == '"')
+            fields.last() += line[++i];
+        else if (line[i] == '"')
+            quoted = !quoted;
+        else if (line[i] == separator && !quoted)
+            fields << QString();
+        else
+            fields.last() += line[i];
+    }
+    return fields;
+}
+
+struct SheetCell {
+    QString type;  // office:value-type: "string", "float"...
+    QString value; // office:value of a number
+    QString text;
+};
+
+// The first sheet of a flat OpenDocument spreadsheet, cell by cell, with the
+// repeats that the format folds identical neighbours into spelled out, and
+// the empty cells and rows after the last filled one left off.
+QList<QList<SheetCell>> ReadFlatSpreadsheet(const QString& path, QString& error)
+{
+    static const QString office = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:office:1.0");
+    static const QString table = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:table:1.0");
+    static const QString text = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:text:1.0");
+    QList<QList<SheetCell>> rows;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = file.errorString();
+        return rows;
+    }
+    QXmlStreamReader xml(&file);
+    int tables = 0;
+    int rowRepeats = 1;
+    while (!xml.atEnd() && tables <= 1) {
+        xml.readNext();
+        if (xml.isStartElement() && xml.namespaceUri() == table && xml.name() == u"table") {
+            ++tables;
+        } else if (tables == 1 && xml.isStartElement() && xml.namespaceUri() == table && xml.name() == u"table-row") {
+            rows.append(QList<SheetCell>());
+            rowRepeats = qMax(1, xml.attributes().value(table, QLatin1String("number-rows-repeated")).toInt());
+        } else if (tables == 1 && xml.isEndElement() && xml.namespaceUri() == table && xml.name() == u"table-row") {
+            // A sheet ends in a block of empty rows as long as the sheet.
+            if (!rows.last().isEmpty())
+                for (int copy = 1; copy < rowRepeats; ++copy)
+                    rows.append(rows.last());
+        } else if (tables == 1 && xml.isStartElement() && xml.namespaceUri() == table
+                   && (xml.name() == u"table-cell" || xml.name() == u"covered-table-cell")) {
+            SheetCell cell;
+            cell.type = xml.attributes().value(office, QLatin1String("value-type")).toString();
+            cell.value = xml.attributes().value(office, QLatin1String("value")).toString();
+            const int repeats =
+                qMax(1, xml.attributes().value(table, QLatin1String("number-columns-repeated")).toInt());
+            const QStringView name = xml.name();
+            while (!xml.atEnd() && !(xml.isEndElement() && xml.name() == name)) {
+                xml.readNext();
+                if (xml.isStartElement() && xml.namespaceUri() == text && xml.name() == u"p")
+                    cell.text += (cell.text.isEmpty() ? QString() : QStringLiteral("\n"))
+                        + xml.readElementText(QXmlStreamReader::IncludeChildElements);
+            }
+            const bool empty = cell.type.isEmpty() && cell.text.isEmpty();
+            // Likewise a row ends in empty cells as wide as the sheet.
+            for (int copy = 0; copy < (empty && repeats > 1024 ? 1 : repeats); ++copy)
+                rows.last().append(cell);
+        }
+    }
+    if (xml.hasError())
+        error = xml.errorString();
+    for (QList<SheetCell>& row : rows)
+        while (!row.isEmpty() && row.last().type.isEmpty() && row.last().text.isEmpty())
+            row.removeLast();
+    while (!rows.isEmpty() && rows.last().isEmpty())
+        rows.removeLast();
+    return rows;
+}
 
 } // namespace
 
@@ -634,6 +786,12 @@ void TestBalanceTable::failedSaveLeavesNothingHalfWritten_data()
 #ifdef Q_OS_LINUX
     QTest::newRow("read-only folder") << "read-only folder" << "do složky nelze zapisovat, chybí oprávnění" << true;
     QTest::newRow("file size limit") << "size limit" << "soubor by byl větší, než systém dovoluje" << true;
+    // A write-only file whose attributes the user may not read: a new file
+    // without them would lose them unseen.
+    QTest::newRow("attributes that cannot be read")
+        << "unreadable attributes"
+        << "jeho rozšířené atributy nebo přístupová práva (ACL) nejde přenést na nový soubor (Permission denied)"
+        << true;
 #endif
 #ifdef Q_OS_WIN
     // Windows replaces no file that a program holds open without sharing it.
@@ -671,6 +829,13 @@ void TestBalanceTable::failedSaveLeavesNothingHalfWritten()
         QVERIFY(QDir(folder.path()).mkdir(path = folder.filePath("slozka")));
     else if (obstacle == "read-only file")
         QVERIFY(QFile::setPermissions(existing, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+#ifdef Q_OS_LINUX
+    if (obstacle == "unreadable attributes") {
+        if (::setxattr(QFile::encodeName(existing).constData(), "user.xdg.origin.url", "x", 1, 0) != 0)
+            QSKIP(qPrintable("no extended attributes in " + folder.path() + ": " + qt_error_string(errno)));
+        QVERIFY(QFile::setPermissions(existing, QFile::WriteOwner));
+    }
+#endif
     const QFile::Permissions permissions = QFile::permissions(existing);
 
     ErrorBoxWatcher boxes;
@@ -684,6 +849,9 @@ void TestBalanceTable::failedSaveLeavesNothingHalfWritten()
         outcome = dialog->SaveCsv(path);
     } else if (obstacle == "size limit") {
         FileSizeLimit full(16 * 1024);
+        outcome = dialog->SaveCsv(path);
+    } else if (obstacle == "unreadable attributes") {
+        WithoutPermissionOverride asAnyone;
         outcome = dialog->SaveCsv(path);
     } else {
         outcome = dialog->SaveCsv(path);
@@ -712,11 +880,11 @@ void TestBalanceTable::failedSaveLeavesNothingHalfWritten()
 
     QCOMPARE(FilesIn(folder.path()), QStringList{"zustatky.csv"});
     QCOMPARE(QFile::permissions(existing), permissions);
+    // Windows removes no read-only file with its folder.
+    QFile::setPermissions(existing, QFile::ReadOwner | QFile::WriteOwner);
     QFile kept(existing);
     QVERIFY(kept.open(QIODevice::ReadOnly));
     QCOMPARE(kept.readAll(), previous);
-    // Windows removes no read-only file with its folder.
-    QFile::setPermissions(existing, QFile::ReadOwner | QFile::WriteOwner);
 }
 
 #ifdef Q_OS_LINUX
@@ -886,10 +1054,15 @@ void TestBalanceTable::replacedFileKeepsItsModeAndOwner_data()
     QTest::addColumn<int>("mode");
     QTest::addColumn<bool>("anotherOwner");
     QTest::addColumn<bool>("throughLink");
-    QTest::newRow("private") << 0600 << false << false;
-    QTest::newRow("shared with the group") << 0664 << false << false;
-    QTest::newRow("another user's") << 0640 << true << false;
-    QTest::newRow("through a symbolic link") << 0640 << false << true;
+    QTest::addColumn<bool>("userAttribute");
+    QTest::addColumn<bool>("accessList");
+    QTest::newRow("private") << 0600 << false << false << false << false;
+    QTest::newRow("shared with the group") << 0664 << false << false << false << false;
+    QTest::newRow("another user's") << 0640 << true << false << false << false;
+    QTest::newRow("through a symbolic link") << 0640 << false << true << false << false;
+    QTest::newRow("with an attribute of the user's") << 0644 << false << false << true << false;
+    QTest::newRow("with an access list entry") << 0640 << false << false << false << true;
+    QTest::newRow("another user's through a link, with both") << 0600 << true << true << true << true;
 }
 
 // A file replaced by a save is the same file to everyone else: who may read
@@ -902,6 +1075,8 @@ void TestBalanceTable::replacedFileKeepsItsModeAndOwner()
     QFETCH(int, mode);
     QFETCH(bool, anotherOwner);
     QFETCH(bool, throughLink);
+    QFETCH(bool, userAttribute);
+    QFETCH(bool, accessList);
     if (anotherOwner && ::geteuid() != 0)
         QSKIP("only root can give a file to another user");
     WindowFixture window;
@@ -924,6 +1099,14 @@ void TestBalanceTable::replacedFileKeepsItsModeAndOwner()
     // nobody:nogroup, or whoever the user is.
     QCOMPARE(::chown(target8.constData(), anotherOwner ? 65534 : ::geteuid(), anotherOwner ? 65534 : ::getegid()), 0);
     QCOMPARE(::chmod(target8.constData(), mode_t(mode)), 0);
+    const QByteArray origin = "https://example.org/zustatky.csv";
+    if (userAttribute
+        && ::setxattr(target8.constData(), "user.xdg.origin.url", origin.constData(), size_t(origin.size()), 0) != 0)
+        QSKIP(qPrintable("no extended attributes in " + folder.path() + ": " + qt_error_string(errno)));
+    const QByteArray list = AccessList(65534);
+    if (accessList
+        && ::setxattr(target8.constData(), "system.posix_acl_access", list.constData(), size_t(list.size()), 0) != 0)
+        QSKIP(qPrintable("no access lists in " + folder.path() + ": " + qt_error_string(errno)));
     struct stat before{};
     QCOMPARE(::stat(target8.constData(), &before), 0);
     QString path = target;
@@ -941,6 +1124,9 @@ void TestBalanceTable::replacedFileKeepsItsModeAndOwner()
     QCOMPARE(after.st_uid, before.st_uid);
     QCOMPARE(after.st_gid, before.st_gid);
     QCOMPARE(QFileInfo(path).isSymLink(), throughLink);
+    const QByteArray none = "(none)";
+    QCOMPARE(Attribute(target8, "user.xdg.origin.url").value_or(none), userAttribute ? origin : none);
+    QCOMPARE(Attribute(target8, "system.posix_acl_access").value_or(none).toHex(), (accessList ? list : none).toHex());
     QFile file(target);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), wanted);
@@ -1110,11 +1296,12 @@ void TestBalanceTable::longCopyOrSaveShowsProgress()
     QString shownValue;
     QString stopText;
     WhenShown<QProgressDialog>([&](QProgressDialog* progress) {
-        // Served again while the work goes on: the bar moves past 0.
+        // Served again while the work goes on: the shown share moves past
+        // 0 %. A value of a few rows still reads 0 %, so the text is watched.
         auto* poll = new QTimer(progress);
         QObject::connect(poll, &QTimer::timeout, progress, [&, progress, poll] {
             auto* bar = progress->findChild<QProgressBar*>();
-            if (!bar || bar->value() < 1)
+            if (!bar || bar->value() < 1 || bar->text().startsWith('0'))
                 return;
             poll->stop();
             label = progress->labelText();
@@ -1213,6 +1400,189 @@ json.dump(rows, sys.stdout, ensure_ascii=False)
         QCOMPARE(fromPython, shown);
     }
     QCOMPARE(read.last().toArray().last().toString(), Form1->Edit7->text());
+}
+
+void TestBalanceTable::csvReadsTheSameInCalc_data()
+{
+    QTest::addColumn<QByteArray>("locale");
+    QTest::addColumn<QString>("decimalMark");
+    // LibreOffice's numbers for the language and for the code page of
+    // Windows in that language.
+    QTest::addColumn<int>("language");
+    QTest::addColumn<int>("ansiCodePage");
+    QTest::newRow("comma, Czech") << QByteArray("cs_CZ.UTF-8") << "," << 1029 << 33;
+    QTest::newRow("point, English") << QByteArray("C.UTF-8") << "." << 1033 << 1;
+}
+
+void TestBalanceTable::csvReadsTheSameInCalc()
+{
+    QFETCH(QByteArray, locale);
+    QFETCH(QString, decimalMark);
+    QFETCH(int, language);
+    QFETCH(int, ansiCodePage);
+    const QString soffice = QStandardPaths::findExecutable("soffice");
+    if (soffice.isEmpty())
+        QSKIP("LibreOffice Calc is not installed (no soffice on PATH; Debian: libreoffice-calc-nogui)");
+    const QChar mark = decimalMark.at(0);
+
+    // The tables of one separator go to Calc together: each start of it
+    // costs seconds, the first with a new profile the most.
+    struct Case {
+        const char* name;
+        const char* deposit;
+        const char* rate;
+        const char* length;
+        DepositButton period;
+        bool yearlyCrediting;
+        bool inYears;
+        const char* mustHold; // in the saved file, or the case misses its point
+    };
+    static const Case cases[] = {
+        {"decimal deposits", "1234,56", "3,7", "25", Monthly, false, true, "14814,72"},
+        {"huge balance in E-notation", "78,44", "250", "40", Yearly, true, true, "E1"},
+        {"rate 0", "0,1", "0", "10", Monthly, false, false, "měsíců"},
+    };
+    const QByteArray previousLocale = qgetenv("LC_ALL");
+    WindowFixture window;
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QStringList paths;
+    QList<qint64> rowCounts;
+    for (const Case& c : cases) {
+        AnnounceLocale(locale);
+        SetInputs(QString(c.deposit).replace(',', mark), QString(c.rate).replace(',', mark), c.length, c.period,
+                  c.yearlyCrediting, c.inYears);
+        QCOMPARE(PressCalculate(), QString());
+        AnnounceLocale(previousLocale);
+        BalanceTableDialog* dialog = OpenTable();
+        QVERIFY(dialog);
+        rowCounts << dialog->Model()->TotalRows();
+        // Saved as a user saves it, under the name the dialog suggests (the
+        // file dialog may still put its suggestion back as its folder loads,
+        // after the answer), then moved beside the others for one start of
+        // Calc.
+        QTemporaryDir savedInto;
+        const QString savedPath = savedInto.filePath("zůstatky.csv");
+        AnswerFileDialog(savedPath);
+        QCOMPARE(ClickButton(dialog, "&Uložit jako CSV…"), QString("&Uložit jako CSV…"));
+        delete dialog;
+        paths << folder.filePath(QStringLiteral("zůstatky %1.csv").arg(paths.size() + 1));
+        QVERIFY2(QFile::rename(savedPath, paths.last()), qPrintable(savedPath));
+        QFile saved(paths.last());
+        QVERIFY2(saved.open(QIODevice::ReadOnly), qPrintable(paths.last()));
+        QVERIFY2(QString::fromUtf8(saved.readAll()).contains(QString(c.mustHold).replace(',', mark)), c.name);
+    }
+
+    // Headless Calc has no import dialog to open the file in, so the test
+    // makes the choices that a double click leaves the dialog to make: UTF-8
+    // where the file starts with a byte order mark, else the code page of
+    // Windows in the user's language; the separator the header line uses;
+    // the language that reads the numbers; special numbers (dates, times)
+    // left undetected, as the dialog starts out.
+    QMap<QString, QStringList> filesByFilter;
+    for (const QString& path : paths) {
+        QFile saved(path);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        const QByteArray firstLine = saved.readLine();
+        const bool byteOrderMark = firstLine.startsWith("\xEF\xBB\xBF");
+        char separator = ',';
+        for (const char c : firstLine)
+            if (c == ';' || c == ',') {
+                separator = c;
+                break;
+            }
+        const QString filter = QStringLiteral("Text - txt - csv (StarCalc):%1,34,%2,1,,%3,false,false")
+                                   .arg(int(separator))
+                                   .arg(byteOrderMark ? 76 : ansiCodePage)
+                                   .arg(language);
+        filesByFilter[filter] << path;
+    }
+
+    // A profile and a home of its own, so that no running office takes the
+    // job over and nothing of the user's settings changes what is read. Calc
+    // is no code of ours: the sanitizers' settings stay out of its way.
+    QTemporaryDir calcHome;
+    QVERIFY(calcHome.isValid());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS", "LD_PRELOAD", "DISPLAY",
+                             "WAYLAND_DISPLAY", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"})
+        environment.remove(name);
+    environment.insert("HOME", calcHome.path());
+    const QString converted = calcHome.filePath("converted");
+    for (auto files = filesByFilter.cbegin(); files != filesByFilter.cend(); ++files) {
+        QProcess calc;
+        calc.setProcessEnvironment(environment);
+        calc.setProcessChannelMode(QProcess::MergedChannels);
+        calc.start(soffice,
+                   QStringList{"-env:UserInstallation=" + QUrl::fromLocalFile(calcHome.filePath("profile")).toString(),
+                               "--headless", "--norestore", "--convert-to", "fods", "--infilter=" + files.key(),
+                               "--outdir", converted}
+                       + files.value());
+        // The first start of a new profile takes long on a busy machine.
+        const bool finished = calc.waitForFinished(300000);
+        if (!finished)
+            calc.kill();
+        QVERIFY2(finished && calc.exitStatus() == QProcess::NormalExit && calc.exitCode() == 0,
+                 qPrintable("soffice: " + QString::fromLocal8Bit(calc.readAll())));
+    }
+
+    const QStringList header{"Doba od začátku", "Vloženo za období", "Úroky za období",
+                             "Vloženo celkem",  "Úroky celkem",      "Zůstatek"};
+    for (qsizetype file = 0; file < paths.size(); ++file) {
+        const QString name = QFileInfo(paths[file]).fileName();
+        QFile saved(paths[file]);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QByteArray bytes = saved.readAll();
+        if (bytes.startsWith("\xEF\xBB\xBF"))
+            bytes.remove(0, 3);
+        QStringList lines = QString::fromUtf8(bytes).split("\r\n");
+        QCOMPARE(lines.takeLast(), QString());
+        QCOMPARE(lines.size(), rowCounts[file] + 1);
+        const QChar separator = lines.first().contains(';') ? ';' : ',';
+
+        QString error;
+        const QList<QList<SheetCell>> sheet =
+            ReadFlatSpreadsheet(QDir(converted).filePath(QFileInfo(paths[file]).completeBaseName() + ".fods"), error);
+        QVERIFY2(error.isEmpty(), qPrintable(name + ": " + error));
+        QCOMPARE(sheet.size(), lines.size());
+
+        QStringList headerRead;
+        for (const SheetCell& cell : sheet.first())
+            headerRead << (cell.type == "string" ? cell.text : cell.type + ' ' + cell.text);
+        QCOMPARE(headerRead, header);
+        QStringList misread;
+        for (qsizetype row = 1; row < lines.size(); ++row) {
+            const QStringList written = CsvFields(lines[row], separator);
+            const QList<SheetCell>& read = sheet[row];
+            const QString where = QStringLiteral("%1, line %2: ").arg(name).arg(row + 1);
+            if (written.size() != header.size() || read.size() != header.size()) {
+                misread << where
+                        + QStringLiteral("%1 fields written, %2 cells read").arg(written.size()).arg(read.size());
+                continue;
+            }
+            if (read[0].type != "string" || read[0].text != written[0])
+                misread << where
+                        + QStringLiteral("time \"%1\" read as %2 \"%3\"").arg(written[0], read[0].type, read[0].text);
+            for (int column = 1; column < header.size(); ++column) {
+                const QString exact = ExactDecimal(written[column], mark);
+                bool isNumber = false;
+                const double value = read[column].value.toDouble(&isNumber);
+                // Calc keeps a double; the table shows 15 significant digits.
+                const QString readExact = read[column].type == "float" && isNumber
+                    ? ExactDecimal(QString::number(value, 'g', 15), '.')
+                    : QString();
+                if (exact.isEmpty() || readExact != exact)
+                    misread << where
+                            + QStringLiteral("\"%1\" (%2) read as %3 \"%4\" (%5)")
+                                  .arg(written[column], header[column], read[column].type,
+                                       read[column].type == "float" ? read[column].value : read[column].text,
+                                       exact.isEmpty() ? "not a plain number" : "another number");
+            }
+        }
+        QVERIFY2(
+            misread.isEmpty(),
+            qPrintable(QStringLiteral("%1 misread, the first:\n").arg(misread.size()) + misread.mid(0, 8).join('\n')));
+    }
 }
 
 void TestBalanceTable::goToRowGoesThereEveryTime()
