@@ -33,10 +33,10 @@ if $tests; then
     python3
   )
   # A real window manager and the tools that drive it (controls found by name
-  # over the accessibility bus), and what builds and checks the Debian
-  # package.
+  # over the accessibility bus; the benches press through XTest and watch
+  # the screen from Python), and what builds and checks the Debian package.
   packages+=(
-    openbox xdotool x11-utils wmctrl xclip
+    openbox xdotool x11-utils wmctrl xclip python3-xlib
     dbus-daemon at-spi2-core gir1.2-atspi-2.0 python3-gi
     dpkg-dev file lintian desktop-file-utils appstream
   )

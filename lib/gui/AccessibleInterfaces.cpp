@@ -4,6 +4,7 @@
 #include "gui/AccessibleMemo.h"
 #include "gui/Announcer.h"
 #include "gui/InputHold.h"
+#include "gui/TButton.h"
 #include "gui/TCheckBox.h"
 #include "gui/TEdit.h"
 #include "gui/TForm.h"
@@ -16,6 +17,7 @@
 #include <QAccessibleWidget>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QKeySequence>
 
 namespace {
 
@@ -55,18 +57,24 @@ public:
     }
 };
 
-// A check box or radio button whose toggle, an accessibility client's call
-// that no filter of events sees, is refused at the call while the window's
-// input is held, as its click would be.
-class AccessibleCheckable : public QAccessibleWidget {
+// A button of the window whose press or toggle, an accessibility client's
+// call that no filter of events sees, is refused at the call while the
+// window's input is held, as its click would be. Qt's bridge answers a
+// client's call with success whenever the action is among those listed, so a
+// held button lists none, as a disabled one does, and the call itself fails;
+// a caller that kept an action's name from before is refused with the beep.
+class AccessibleButton : public QAccessibleWidget {
 public:
-    AccessibleCheckable(QAbstractButton* button, QAccessible::Role role) : QAccessibleWidget(button, role) {}
+    AccessibleButton(QAbstractButton* button, QAccessible::Role role) : QAccessibleWidget(button, role) {}
 
     QAccessible::State state() const override
     {
         QAccessible::State state = QAccessibleWidget::state();
-        state.checkable = true;
-        state.checked = Button()->isChecked();
+        state.pressed = Button()->isDown();
+        if (Button()->isCheckable()) {
+            state.checkable = true;
+            state.checked = Button()->isChecked();
+        }
         return state;
     }
 
@@ -77,35 +85,42 @@ public:
         // a button is named by its caption, as Qt's own buttons are.
         if (type == QAccessible::Name && widget()->accessibleName().isEmpty() && !Button()->text().isEmpty())
             return QString(Button()->text()).remove(u'&');
+        if (type == QAccessible::Accelerator)
+            return QKeySequence::mnemonic(Button()->text()).toString(QKeySequence::NativeText);
         return QAccessibleWidget::text(type);
     }
 
+    // None while held, the focus's either: a client's call by the number of
+    // an action it learnt before would otherwise do the next one listed.
     QStringList actionNames() const override
     {
-        QStringList names;
-        if (widget()->isEnabled())
-            names << toggleAction();
-        return names << QAccessibleWidget::actionNames();
+        if (!widget()->isEnabled() || InputHold::HoldsNow(widget()->window()))
+            return {};
+        return QStringList{OwnAction()} << QAccessibleWidget::actionNames();
     }
 
     void doAction(const QString& actionName) override
     {
-        if (actionName != toggleAction())
-            return QAccessibleWidget::doAction(actionName);
         if (!widget()->isEnabled() || InputHold::RefusesNow(widget()->window()))
             return;
-        Button()->toggle();
+        if (actionName != OwnAction())
+            return QAccessibleWidget::doAction(actionName);
+        if (Button()->isCheckable())
+            Button()->toggle();
+        else
+            Button()->animateClick();
     }
 
     QStringList keyBindingsForAction(const QString& actionName) const override
     {
-        if (actionName == toggleAction())
+        if (actionName == OwnAction())
             return {QStringLiteral("Space")};
         return QAccessibleWidget::keyBindingsForAction(actionName);
     }
 
 private:
     QAbstractButton* Button() const { return static_cast<QAbstractButton*>(widget()); }
+    QString OwnAction() const { return Button()->isCheckable() ? toggleAction() : pressAction(); }
 };
 
 QAccessibleInterface* InterfaceFor(const QString& className, QObject* object)
@@ -123,10 +138,12 @@ QAccessibleInterface* InterfaceFor(const QString& className, QObject* object)
         return new AccessibleMemo(static_cast<TMemo*>(widget));
     if (is(TImage::staticMetaObject))
         return new AccessibleImage(static_cast<TImage*>(widget));
+    if (is(TButton::staticMetaObject))
+        return new AccessibleButton(static_cast<TButton*>(widget), QAccessible::Button);
     if (is(TCheckBox::staticMetaObject))
-        return new AccessibleCheckable(static_cast<TCheckBox*>(widget), QAccessible::CheckBox);
+        return new AccessibleButton(static_cast<TCheckBox*>(widget), QAccessible::CheckBox);
     if (is(TRadioButton::staticMetaObject))
-        return new AccessibleCheckable(static_cast<TRadioButton*>(widget), QAccessible::RadioButton);
+        return new AccessibleButton(static_cast<TRadioButton*>(widget), QAccessible::RadioButton);
     // A screen reader says a window's title only when a window with this
     // role is activated.
     if (is(TForm::staticMetaObject))

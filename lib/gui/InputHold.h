@@ -21,7 +21,7 @@ class QWidget;
 // and during a calculation as anywhere else.
 //
 // Everything that holds lives here: the gate that handlers, bindings,
-// accessible edits and check boxes ask (HoldsNow), and the filter of a held
+// accessible edits and buttons ask (HoldsNow), and the filter of a held
 // window's input events.
 class InputHold {
 public:

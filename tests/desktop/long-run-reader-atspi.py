@@ -5,7 +5,8 @@ gets as much done for each second of the program's processor time as a run
 read only now and then, and the program keeps working as much of the time,
 both within a wide margin, and the run ends with the same result. A window
 that answered the reader in place of the calculation would sit idle between
-its questions.
+its questions. A press of "Výpočet" by the client while a run goes on is
+answered with a refusal at once, and starts no second run.
 
   long-run-reader-atspi.py APPLICATION
 
@@ -120,6 +121,49 @@ class Window:
         return cpu_ms(self.pid) - start, (time.monotonic() - wall) * 1000
 
 
+def progress_window(app_name):
+    for n in walk(application(app_name)):
+        if n.get_role() in (Atspi.Role.DIALOG, Atspi.Role.FRAME) and n.get_name() == "Průběh výpočtu":
+            return n
+    return None
+
+
+def press_refused_during_run(window, app_name, steps):
+    """Presses "Výpočet" over the bus while a run goes on, by the action a
+    client learnt before the run: the call is refused, and once the run's
+    result shows no second run follows."""
+    names = [window.press.get_action_name(i) for i in range(window.press.get_n_actions())]
+    check("Press" in names, f"'Výpočet' offers no press before the run, only {names}")
+    press = names.index("Press")
+    window.run(1000, SPARSE_READS_S)
+    window.length.set_text_contents(str(steps))
+    window.press.do_action(press)
+    wait_for("the progress window", lambda: progress_window(app_name))
+    asked = time.monotonic()
+    try:
+        accepted = window.press.do_action(press)
+    except GLib.Error:
+        accepted = False
+    answered_s = time.monotonic() - asked
+    check(not accepted, "a press during the run was accepted")
+    check(answered_s < 2, f"the refused press took {answered_s:.1f} s to answer")
+    check(window.press.get_n_actions() == 0, "'Výpočet' offers an action during the run")
+    deadline = time.monotonic() + 600
+    while window.result.get_text(0, -1) != str(steps):
+        check(time.monotonic() < deadline, f"no result of {steps} steps")
+        time.sleep(SPARSE_READS_S)
+    # A second run would open its window again and keep the program busy.
+    start, wall = cpu_ms(window.pid), time.monotonic()
+    while time.monotonic() - wall < 2:
+        check(progress_window(app_name) is None, "a second run followed the refused press")
+        time.sleep(0.1)
+    busy = (cpu_ms(window.pid) - start) / ((time.monotonic() - wall) * 1000)
+    check(busy < 0.5, f"the program kept {busy:.0%} of a processor busy after the run")
+    check(window.result.get_text(0, -1) == str(steps), "the result changed after the run")
+    check(window.press.get_n_actions() > press and window.press.get_action_name(press) == "Press",
+          "'Výpočet' offers no press after the run")
+
+
 def main():
     window = Window(sys.argv[1])
     # A short run first, so that the result box shows something else.
@@ -143,6 +187,7 @@ def main():
           f" {eager_busy:.2f}")
     check(eager * MARGIN >= sparse, "the reader took the run's processor time")
     check(eager_busy * MARGIN >= sparse_busy, "the run stood still while the reader asked")
+    press_refused_during_run(window, sys.argv[1], steps)
     return 0
 
 

@@ -493,7 +493,12 @@ void Act(const QString& action)
         QVERIFY2(actionInterface, qPrintable(parts[0]));
         const QString name =
             how == "Press" ? QAccessibleActionInterface::pressAction() : QAccessibleActionInterface::toggleAction();
-        QVERIFY2(actionInterface->actionNames().contains(name), qPrintable(action));
+        const auto* button = qobject_cast<QAbstractButton*>(control);
+        QVERIFY2(button && button->isCheckable() == (how == "Toggle"), qPrintable(action));
+        // Every action here comes while the window is held: the control
+        // offers none, so that a client's call over the bus is answered with
+        // a refusal. A client may still call one it learnt before.
+        QVERIFY2(!actionInterface->actionNames().contains(name), qPrintable(action));
         actionInterface->doAction(name);
     }
 }
