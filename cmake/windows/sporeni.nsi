@@ -95,7 +95,10 @@ Section "Uninstall"
   ; ended. It tries after two seconds and, while the folder is still there,
   ; after five and fifteen, since a busy machine can take a while to end
   ; this process; a folder the user put files in stays. It runs from a
-  ; folder of its own, as a console cannot remove the folder it is in.
+  ; folder of its own, as a console cannot remove the folder it is in: it
+  ; starts in the output folder, which is also this process's working
+  ; folder, so both leave the program's folder first.
+  SetOutPath "$SYSDIR"
   ExecShell "open" "$SYSDIR\cmd.exe" '/d /c cd /d "$SYSDIR" & ping -n 3 127.0.0.1 >nul & del /f /q "$INSTDIR\uninstall.exe" 2>nul & rmdir "$INSTDIR" 2>nul & if exist "$INSTDIR" (ping -n 4 127.0.0.1 >nul & del /f /q "$INSTDIR\uninstall.exe" 2>nul & rmdir "$INSTDIR" 2>nul & if exist "$INSTDIR" (ping -n 11 127.0.0.1 >nul & del /f /q "$INSTDIR\uninstall.exe" 2>nul & rmdir "$INSTDIR" 2>nul))' SW_HIDE
 SectionEnd
 
