@@ -27,25 +27,13 @@ import tempfile
 import time
 
 import pyatspi
-from Xlib import X, display
-from Xlib.ext import xtest
 
-DEPOSIT = "10"
-RATE = "0.0000001"  # far from any error even after 2^31 steps; C locale
-MODES = [  # deposit button, crediting button, name
-    ("Jednorázově", "Ročně", "once, yearly crediting"),
-    ("Jednorázově", "Měsíčně", "once, monthly crediting"),
-    ("Ročně", "Ročně", "yearly deposits, yearly crediting"),
-    ("Ročně", "Měsíčně", "yearly deposits, monthly crediting"),
-    ("Měsíčně", "Ročně", "monthly deposits, yearly crediting"),
-    ("Měsíčně", "Měsíčně", "monthly deposits, monthly crediting"),
-]
-MAX_YEARS = 178956970
+# The modes, the inputs, the screen and the bare loop as the press-to-result
+# bench has them, so that both time the same thing.
+from wait_for_result import (DEPOSIT, MAX_YEARS, MODES, RATE, Screen, bare_run, cpu_ms, find,
+                             now_ms)
+
 KINDS = ("bare", "window", "window+reader")
-
-
-def now_ms():
-    return time.monotonic() * 1000
 
 
 def wait_until(what, condition, timeout_s=20, pause_s=0.02):
@@ -58,22 +46,6 @@ def wait_until(what, condition, timeout_s=20, pause_s=0.02):
     raise RuntimeError(f"{what}: not within {timeout_s} s")
 
 
-class Screen:
-    def __init__(self):
-        self.d = display.Display()
-        self.root = self.d.screen().root
-
-    def grab(self, rect):
-        x, y, w, h = rect
-        return self.root.get_image(x, y, w, h, X.ZPixmap, 0xFFFFFFFF).data
-
-    def click(self, point):
-        xtest.fake_input(self.d, X.MotionNotify, x=point[0], y=point[1])
-        xtest.fake_input(self.d, X.ButtonPress, 1)
-        xtest.fake_input(self.d, X.ButtonRelease, 1)
-        self.d.sync()
-
-
 def settled(screen, rect, quiet_ms=300):
     """The picture of `rect` once it has not changed for `quiet_ms`."""
     last, since = screen.grab(rect), now_ms()
@@ -83,24 +55,6 @@ def settled(screen, rect, quiet_ms=300):
         if image != last:
             last, since = image, now_ms()
     return last
-
-
-def find(node, role, name, under=None):
-    """The first accessible below `node` with `role` and `name` (inside a
-    group named `under`, if given)."""
-    stack = [(node, None)]
-    while stack:
-        acc, group = stack.pop()
-        try:
-            r, n = acc.getRoleName(), acc.name
-        except Exception:
-            continue
-        if r == role and n == name and (under is None or group == under):
-            return acc
-        inner = n if r in ("panel", "grouping") else group
-        for i in range(acc.childCount - 1, -1, -1):
-            stack.append((acc.getChildAtIndex(i), inner))
-    return None
 
 
 def application(name):
@@ -191,14 +145,6 @@ class Reader:
         os.unlink(self.log)
 
 
-def cpu_ms(pid):
-    """The processor time of all of the process's threads so far, those that
-    have ended included."""
-    with open(f"/proc/{pid}/stat") as f:
-        fields = f.read().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) * 1000 / os.sysconf("SC_CLK_TCK")
-
-
 def press_to_result(screen, window, press_at, result_rect, shown, poll_s):
     """Presses "Výpočet" and waits for `shown` in the result box: the
     milliseconds between, of the wall clock and of the program's processor
@@ -211,13 +157,6 @@ def press_to_result(screen, window, press_at, result_rect, shown, poll_s):
             raise RuntimeError("no result within 10 minutes")
         time.sleep(poll_s)
     return now_ms() - start, cpu_ms(window.proc.pid) - cpu
-
-
-def bare_run(bare, mode_index, steps):
-    out = subprocess.run([bare, "--bare", str(mode_index), str(steps)], check=True,
-                         capture_output=True, text=True).stdout
-    wall, cpu = out.split()[:2]
-    return float(wall), float(cpu)
 
 
 def main():
