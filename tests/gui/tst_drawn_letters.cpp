@@ -22,10 +22,11 @@
 //
 // Hinting moves a letter or one of its edges by a pixel. So the drawn letter
 // is first laid over the outline where the two agree best, and then every
-// stroke is looked for across its width: a row's run of the outline's ink
-// (a stroke seen across) must find at least half as much ink within a pixel
-// of either end in what is drawn. A stroke lost whole cannot be made up by
-// the grey edge of its neighbour, as it could pixel by pixel.
+// stroke is looked for across its width: a run of the outline's ink along a
+// row or a column (a stroke seen across) must find at least half as much ink
+// within a pixel of either end in what is drawn, and a run of the drawn ink
+// the same in the outline. A lost stroke cannot be made up by the grey edge
+// beside it, as it could pixel by pixel.
 class TestDrawnLetters : public QObject {
     Q_OBJECT
 private slots:
