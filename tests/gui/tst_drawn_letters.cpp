@@ -203,7 +203,9 @@ QString SaveForViewing(const Letter& letter, const QString& name)
 // the code.
 QString Named(QChar letter)
 {
-    return QStringLiteral("„%1“ (U+%2)").arg(letter).arg(letter.unicode(), 4, 16, QChar('0')).toUpper();
+    return QStringLiteral("„%1“ (U+%2)")
+        .arg(letter)
+        .arg(QString::number(letter.unicode(), 16).toUpper(), 4, QChar('0'));
 }
 
 QString Engine()
