@@ -17,9 +17,10 @@ class QDBusVirtualObject;
 //   PastedText). Qt's bridge reads the clipboard itself, on the window's
 //   thread, and so waits on an X11 holder that never answers; this answers
 //   at once and pastes the text when it comes.
-// On other platforms Qt's reading does not wait, and this leaves the bridge
-// alone: a refused action is answered "done" there, still with the beep and
-// nothing done. The application object owns it.
+// On other platforms Qt's reading does not wait and this leaves the bridge
+// alone; there a held control's refusal reaches the tool only as the beep,
+// its call answered "done" with nothing done. The application object owns
+// it.
 class AccessibleBusFront : public QObject, public QAccessible::ActivationObserver {
 public:
     explicit AccessibleBusFront(QObject* parent);
