@@ -60,10 +60,10 @@ public:
 // A button of the window whose press or toggle, an accessibility client's
 // call that no filter of events sees, is refused with the beep while the
 // window's input is held, as its click would be. It offers its action all the
-// same, as a button of a window behind a modal one does: a client sees what
-// the button would do, and on X11 the bus's front answers the client's call
-// with a refusal before Qt's bridge, which reports any listed action done,
-// hears of it (see AccessibleBusFront).
+// same, as a button of a window behind a modal one does, so that a client
+// sees what it would do. Qt's bridge reports any listed action done; on X11
+// the bus's front (AccessibleBusFront) answers a held window's call with a
+// refusal before the bridge hears of it.
 class AccessibleButton : public QAccessibleWidget {
 public:
     AccessibleButton(QAbstractButton* button, QAccessible::Role role) : QAccessibleWidget(button, role) {}

@@ -17,9 +17,9 @@ class QWidget;
 // text. A modal window holds the input of every other window while it is
 // open, and a Hold holds all of it but the input of the window that serves
 // in the held one's place, for as long as it lives (a long calculation keeps
-// one). The clock is not the user: what
-// a timer raises in its tick is never held, so a tick goes on behind a box
-// and during a calculation as anywhere else.
+// one). The clock is not the user: what a timer raises in its tick is never
+// held, so a tick goes on behind a box and during a calculation as anywhere
+// else.
 //
 // Everything that holds lives here: the gate that handlers, bindings,
 // accessible edits and buttons and the accessibility bus's front ask
@@ -107,7 +107,7 @@ public:
     static bool Active(const QWidget* window);
 
 private:
-    // The holds alive now, the latest last.
+    // The holds alive now.
     static inline std::vector<const Hold*> holds_;
     static inline int clockTicks_ = 0;
 };
