@@ -58,11 +58,12 @@ public:
 };
 
 // A button of the window whose press or toggle, an accessibility client's
-// call that no filter of events sees, is refused at the call while the
-// window's input is held, as its click would be. Qt's bridge answers a
-// client's call with success whenever the action is among those listed, so a
-// held button lists none, as a disabled one does, and the call itself fails;
-// a caller that kept an action's name from before is refused with the beep.
+// call that no filter of events sees, is refused with the beep while the
+// window's input is held, as its click would be. It offers its action all the
+// same, as a button of a window behind a modal one does, so that a client
+// sees what it would do. Qt's bridge reports any listed action done; on X11
+// the bus's front (AccessibleBusFront) answers a held window's call with a
+// refusal before the bridge hears of it.
 class AccessibleButton : public QAccessibleWidget {
 public:
     AccessibleButton(QAbstractButton* button, QAccessible::Role role) : QAccessibleWidget(button, role) {}
@@ -90,11 +91,9 @@ public:
         return QAccessibleWidget::text(type);
     }
 
-    // None while held, the focus's either: a client's call by the number of
-    // an action it learnt before would otherwise do the next one listed.
     QStringList actionNames() const override
     {
-        if (!widget()->isEnabled() || InputHold::HoldsNow(widget()->window()))
+        if (!widget()->isEnabled())
             return {};
         return QStringList{OwnAction()} << QAccessibleWidget::actionNames();
     }

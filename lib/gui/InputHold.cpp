@@ -151,12 +151,12 @@ void DeliverKept(std::vector<std::pair<QPointer<QObject>, std::unique_ptr<QEvent
 
 InputHold::Hold::Hold()
 {
-    ++holds_;
+    holds_.push_back(this);
 }
 
 InputHold::Hold::Hold(QWidget* window) : window_(window)
 {
-    ++holds_;
+    holds_.push_back(this);
     if (!window)
         return;
     // Input is held back by a filter rather than by Qt's modality, which
@@ -166,7 +166,7 @@ InputHold::Hold::Hold(QWidget* window) : window_(window)
 
 InputHold::Hold::~Hold()
 {
-    --holds_;
+    std::erase(holds_, this);
     QCoreApplication::instance()->removeEventFilter(this);
     if (!kept_.empty()) {
         auto events = std::make_shared<std::vector<std::pair<QPointer<QObject>, std::unique_ptr<QEvent>>>>();
@@ -177,6 +177,11 @@ InputHold::Hold::~Hold()
     // A close asked for during the hold takes effect once it has ended.
     if (closeRequested_ && window_)
         QMetaObject::invokeMethod(window_.data(), &QWidget::close, Qt::QueuedConnection);
+}
+
+bool InputHold::Hold::Holds(const QWidget* window) const
+{
+    return !window || !serving_ || window->window() != serving_;
 }
 
 void InputHold::Hold::RefuseFrom(QWidget* serving)
@@ -286,7 +291,7 @@ InputHold::ClockTick::~ClockTick()
 
 bool InputHold::Active(const QWidget* window)
 {
-    if (holds_ > 0)
+    if (std::any_of(holds_.begin(), holds_.end(), [window](const Hold* hold) { return hold->Holds(window); }))
         return true;
     const QWidget* modal = QApplication::activeModalWidget();
     return modal && (!window || modal != window->window());

@@ -15,14 +15,15 @@ class QWidget;
 // Whether the user's input to a window is held back, whatever route it takes:
 // the mouse, keys, a paste or a drop, an accessibility client's action or
 // text. A modal window holds the input of every other window while it is
-// open, and a Hold holds all of it for as long as it lives (a long
-// calculation that serves events keeps one). The clock is not the user: what
-// a timer raises in its tick is never held, so a tick goes on behind a box
-// and during a calculation as anywhere else.
+// open, and a Hold holds all of it but the input of the window that serves
+// in the held one's place, for as long as it lives (a long calculation keeps
+// one). The clock is not the user: what a timer raises in its tick is never
+// held, so a tick goes on behind a box and during a calculation as anywhere
+// else.
 //
 // Everything that holds lives here: the gate that handlers, bindings,
-// accessible edits and buttons ask (HoldsNow), and the filter of a held
-// window's input events.
+// accessible edits and buttons and the accessibility bus's front ask
+// (HoldsNow, RefusesNow), and the filter of a held window's input events.
 class InputHold {
 public:
     // Holds all of the user's input while it lives. Given a window, it also
@@ -51,6 +52,12 @@ public:
         bool eventFilter(QObject* watched, QEvent* event) override;
 
     private:
+        friend class InputHold;
+
+        // Whether the user's input to `window` is held: everywhere but in
+        // the window that serves for the held one.
+        bool Holds(const QWidget* window) const;
+
         struct Kept {
             QPointer<QObject> target;
             std::unique_ptr<QEvent> event;
@@ -100,6 +107,7 @@ public:
     static bool Active(const QWidget* window);
 
 private:
-    static inline int holds_ = 0;
+    // The holds alive now.
+    static inline std::vector<const Hold*> holds_;
     static inline int clockTicks_ = 0;
 };

@@ -4,8 +4,8 @@
 #include "core/CommandLine.h"
 #include "core/ErrorMessage.h"
 #include "core/Exceptions.h"
+#include "gui/AccessibleBusFront.h"
 #include "gui/AccessibleInterfaces.h"
-#include "gui/AccessiblePaste.h"
 #include "gui/DesignFont.h"
 #include "gui/ErrorBox.h"
 #include "gui/HintTimingStyle.h"
@@ -71,7 +71,7 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
     setStyle(new HintTimingStyle());
     DesignFont::Install();
     InstallAccessibleInterfaces();
-    accessiblePaste_ = std::make_unique<AccessiblePaste>(nullptr);
+    accessibleBusFront_ = std::make_unique<AccessibleBusFront>(nullptr);
 #ifdef Q_OS_WIN
     static RegionalSettingsWatcher regionalSettings;
     installNativeEventFilter(&regionalSettings);

@@ -12,7 +12,7 @@
 #include <new>
 #include <utility>
 
-class AccessiblePaste;
+class AccessibleBusFront;
 class TForm;
 
 // On Windows, the font engine Qt's Windows platform draws text with, named
@@ -75,7 +75,7 @@ private:
     RandomGenerator random_;
     // Gone before the application's own end takes the accessibility bridge
     // down with it.
-    std::unique_ptr<AccessiblePaste> accessiblePaste_;
+    std::unique_ptr<AccessibleBusFront> accessibleBusFront_;
 };
 
 extern TApplication* Application;

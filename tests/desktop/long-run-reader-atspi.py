@@ -5,14 +5,16 @@ gets as much done for each second of the program's processor time as a run
 read only now and then, and the program keeps working as much of the time,
 both within a wide margin, and the run ends with the same result. A window
 that answered the reader in place of the calculation would sit idle between
-its questions. A press of "Výpočet" by the client while a run goes on is
-answered with a refusal at once, and starts no second run.
+its questions. A press, toggle or edit by the client while a run goes on is
+answered with a refusal at once and the bell, and starts no second run.
 
-  long-run-reader-atspi.py APPLICATION
+  SPORENI_BELL_LISTENER=other-client long-run-reader-atspi.py APPLICATION
 
 Exits 0 when that holds, 1 with the reason otherwise."""
 import os
+import subprocess
 import sys
+import threading
 import time
 
 import gi
@@ -128,30 +130,119 @@ def progress_window(app_name):
     return None
 
 
-def press_refused_during_run(window, app_name, steps):
-    """Presses "Výpočet" over the bus while a run goes on, by the action a
-    client learnt before the run: the call is refused, and once the run's
-    result shows no second run follows."""
-    names = [window.press.get_action_name(i) for i in range(window.press.get_n_actions())]
-    check("Press" in names, f"'Výpočet' offers no press before the run, only {names}")
-    press = names.index("Press")
-    window.run(1000, SPARSE_READS_S)
-    window.length.set_text_contents(str(steps))
-    window.press.do_action(press)
-    wait_for("the progress window", lambda: progress_window(app_name))
-    asked = time.monotonic()
+class Bell:
+    """The display's bell as the user hears it, counted by a listener of its
+    own (other-client's bell role)."""
+
+    def __init__(self, listener):
+        self.process = subprocess.Popen([listener, "bell", "listen"], stdout=subprocess.PIPE, text=True)
+        check(self.process.stdout.readline().strip() == "ready", "the bell's listener did not start")
+        self.count = 0
+        self.lock = threading.Lock()
+        threading.Thread(target=self.listen, daemon=True).start()
+
+    def listen(self):
+        for line in self.process.stdout:
+            if line.strip() == "bell":
+                with self.lock:
+                    self.count += 1
+
+    def rung(self):
+        with self.lock:
+            return self.count
+
+    def stop(self):
+        self.process.kill()
+        self.process.wait()
+
+
+def reply_of(call):
+    """What a client is told: True, False or the D-Bus error's text."""
     try:
-        accepted = window.press.do_action(press)
-    except GLib.Error:
-        accepted = False
-    answered_s = time.monotonic() - asked
-    check(not accepted, "a press during the run was accepted")
-    check(answered_s < 2, f"the refused press took {answered_s:.1f} s to answer")
-    check(window.press.get_n_actions() == 0, "'Výpočet' offers an action during the run")
-    deadline = time.monotonic() + 600
-    while window.result.get_text(0, -1) != str(steps):
-        check(time.monotonic() < deadline, f"no result of {steps} steps")
-        time.sleep(SPARSE_READS_S)
+        return bool(call())
+    except GLib.Error as error:
+        return f"error {error.message}"
+
+
+def action_names(target):
+    return [target.get_action_name(i) for i in range(target.get_n_actions())]
+
+
+def checked(target):
+    return target.get_state_set().contains(Atspi.StateType.CHECKED)
+
+
+def refused_during_run(window, app_name, bell):
+    """While a run goes on, every press, toggle and edit a client asks of the
+    main window is refused at the call, as a modal window refuses a click:
+    the call is answered "no" at once, the bell rings once, and nothing
+    changes. The controls offer the same actions as before the run, so that
+    a client can tell what it would do. "Přerušit" still stops the run, and
+    no second run follows the refused press."""
+    paid_once = node(app_name, Atspi.Role.RADIO_BUTTON, "Ročně", "Perioda vkladu")
+    whole_program = node(app_name, Atspi.Role.CHECK_BOX, "Celý program")
+    controls = {"Výpočet": window.press, "Ročně": paid_once, "Celý program": whole_program}
+    offered = {name: action_names(control) for name, control in controls.items()}
+    check("Press" in offered["Výpočet"], f"'Výpočet' offers no press before the run, only {offered['Výpočet']}")
+    for name in ("Ročně", "Celý program"):
+        check("Toggle" in offered[name], f"{name!r} offers no toggle before the run, only {offered[name]}")
+    window.run(1000, SPARSE_READS_S)
+    states = {name: checked(control) for name, control in controls.items()}
+    deposit = window.deposit.get_text(0, -1)
+    # Far longer than the calls below take, and stopped by the user at the end.
+    window.length.set_text_contents("2000000000")
+    do_action(window.press, "press")
+    wait_for("the progress window", lambda: progress_window(app_name))
+
+    def act(name, action):
+        return lambda: controls[name].do_action(offered[name].index(action))
+
+    edit = Atspi.EditableText
+    rows = [
+        ("a press of 'Výpočet'", act("Výpočet", "Press")),
+        ("a toggle of the radio button 'Ročně'", act("Ročně", "Toggle")),
+        ("a toggle of the check box 'Celý program'", act("Celý program", "Toggle")),
+        ("'Vklad' set to 77", lambda: edit.set_text_contents(window.deposit, "77")),
+        ("7 inserted into 'Vklad'", lambda: edit.insert_text(window.deposit, 0, "7", 1)),
+        ("'Vklad' emptied", lambda: edit.delete_text(window.deposit, 0, len(deposit))),
+    ]
+    # Every row is tried, and what went wrong with each told, before failing.
+    wrong = []
+    for what, call in rows:
+        rung = bell.rung()
+        asked = time.monotonic()
+        reply = reply_of(call)
+        answered_s = time.monotonic() - asked
+        deadline = time.monotonic() + 5
+        while bell.rung() == rung and time.monotonic() < deadline:
+            time.sleep(0.05)
+        time.sleep(0.5)
+        rang = bell.rung() - rung
+        print(f"{what} during the run: answered {reply} after {answered_s * 1000:.0f} ms, the bell rang {rang} times")
+        if reply is not False:
+            wrong.append(f"{what} was answered {reply!r}, not refused")
+        if answered_s >= 2:
+            wrong.append(f"{what} took {answered_s:.1f} s to answer")
+        if rang != 1:
+            wrong.append(f"{what} rang the bell {rang} times, not once")
+        check(progress_window(app_name) is not None, f"{what} ended the run")
+        for name, control in controls.items():
+            if checked(control) != states[name]:
+                wrong.append(f"{what} changed whether {name!r} is checked")
+        if window.deposit.get_text(0, -1) != deposit:
+            wrong.append(f"{what} changed 'Vklad' to {window.deposit.get_text(0, -1)!r}")
+    for name, control in controls.items():
+        if action_names(control) != offered[name]:
+            wrong.append(f"{name!r} offers {action_names(control)}")
+    check(not wrong, "during the run " + "; ".join(wrong))
+
+    stop = node(app_name, Atspi.Role.PUSH_BUTTON, "Přerušit")
+    rung = bell.rung()
+    check(reply_of(lambda: stop.do_action(action_names(stop).index("Press"))) is True,
+          "'Přerušit' refused the press")
+    wait_for("the run's end", lambda: None if progress_window(app_name) else True)
+    check(bell.rung() == rung, "the bell rang as 'Přerušit' was pressed")
+    check(window.result.get_text(0, -1) == "1000", "the stopped run changed the result")
     # A second run would open its window again and keep the program busy.
     start, wall = cpu_ms(window.pid), time.monotonic()
     while time.monotonic() - wall < 2:
@@ -159,9 +250,9 @@ def press_refused_during_run(window, app_name, steps):
         time.sleep(0.1)
     busy = (cpu_ms(window.pid) - start) / ((time.monotonic() - wall) * 1000)
     check(busy < 0.5, f"the program kept {busy:.0%} of a processor busy after the run")
-    check(window.result.get_text(0, -1) == str(steps), "the result changed after the run")
-    check(window.press.get_n_actions() > press and window.press.get_action_name(press) == "Press",
-          "'Výpočet' offers no press after the run")
+    check(window.result.get_text(0, -1) == "1000", "the result changed after the run")
+    for name, control in controls.items():
+        check(action_names(control) == offered[name], f"{name!r} offers {action_names(control)} after the run")
 
 
 def main():
@@ -187,7 +278,11 @@ def main():
           f" {eager_busy:.2f}")
     check(eager * MARGIN >= sparse, "the reader took the run's processor time")
     check(eager_busy * MARGIN >= sparse_busy, "the run stood still while the reader asked")
-    press_refused_during_run(window, sys.argv[1], steps)
+    bell = Bell(os.environ["SPORENI_BELL_LISTENER"])
+    try:
+        refused_during_run(window, sys.argv[1], bell)
+    finally:
+        bell.stop()
     return 0
 
 

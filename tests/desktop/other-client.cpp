@@ -16,9 +16,14 @@
 //   other-client clipboard parts TEXT
 //       the same, giving the text in parts of a few bytes each (INCR), as
 //       toolkits give a large text.
+//   other-client bell listen
+//       a listener to the display's bell, as the user hears it: prints "bell"
+//       each time it rings.
 //
 // Prints "ready" once it has done what the window will meet, and runs until
 // it is stopped (the dead window manager exits at once).
+#include "desktop/XkbBell.h"
+
 #include <xcb/xcb.h>
 
 #include <algorithm>
@@ -219,6 +224,21 @@ int ClipboardOwner(int argc, char** argv)
     return 0;
 }
 
+int BellListener(int argc)
+{
+    if (argc != 3)
+        return 2;
+    XkbBell bell;
+    if (!bell.Listening())
+        return 1;
+    Ready();
+    while (bell.WaitForRing()) {
+        std::puts("bell");
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -235,6 +255,8 @@ int main(int argc, char** argv)
         status = WindowManager(argc, argv);
     else if (role == "clipboard")
         status = ClipboardOwner(argc, argv);
+    else if (role == "bell")
+        status = BellListener(argc);
     xcb_disconnect(connection);
     return status;
 }

@@ -1,6 +1,7 @@
 #include "TestMain.h"
 #include "Unit1.h"
 #include "WindowFixture.h"
+#include "desktop/XkbBell.h"
 #include "gui/PastedText.h"
 
 #include <QApplication>
@@ -15,12 +16,7 @@
 #include <QtGui/qguiapplication_platform.h>
 
 #include <xcb/xcb.h>
-// libxcb's XKB header names a field after a C++ keyword.
-#define explicit xkb_explicit
-#include <xcb/xkb.h>
-#undef explicit
 
-#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <utility>
@@ -107,48 +103,6 @@ QRect ServerClientRect(QWidget* window)
         return {};
     return QRect(origin->dst_x, origin->dst_y, geometry->width, geometry->height);
 }
-
-// Hears the display's bell, as the user does, on a connection of its own.
-class Bell {
-public:
-    Bell() : connection_(xcb_connect(nullptr, nullptr))
-    {
-        const std::unique_ptr<xcb_xkb_use_extension_reply_t, Free> used(
-            xcb_xkb_use_extension_reply(connection_, xcb_xkb_use_extension(connection_, 1, 0), nullptr));
-        const xcb_query_extension_reply_t* xkb = xcb_get_extension_data(connection_, &xcb_xkb_id);
-        if (!used || !used->supported || !xkb || !xkb->present)
-            return;
-        firstEvent_ = xkb->first_event;
-        const std::unique_ptr<xcb_generic_error_t, Free> error(xcb_request_check(
-            connection_,
-            xcb_xkb_select_events_checked(connection_, XCB_XKB_ID_USE_CORE_KBD, XCB_XKB_EVENT_TYPE_BELL_NOTIFY, 0,
-                                          XCB_XKB_EVENT_TYPE_BELL_NOTIFY, 0, 0, nullptr)));
-        listening_ = !error;
-    }
-    ~Bell() { xcb_disconnect(connection_); }
-    Bell(const Bell&) = delete;
-    Bell& operator=(const Bell&) = delete;
-
-    bool Listening() const { return listening_; }
-
-    // How often it has rung so far.
-    int Rung()
-    {
-        while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
-            // XKB's events share one code; the second byte tells them apart.
-            if ((event->response_type & 0x7F) == firstEvent_ && event->pad0 == XCB_XKB_BELL_NOTIFY)
-                ++rung_;
-            std::free(event);
-        }
-        return rung_;
-    }
-
-private:
-    xcb_connection_t* connection_;
-    std::uint8_t firstEvent_ = 0;
-    bool listening_ = false;
-    int rung_ = 0;
-};
 
 // Notes when the main window is first painted.
 class FirstPaint : public QObject {
@@ -347,7 +301,7 @@ void TestOtherPrograms::silentClipboardHolderFreezesNothing()
     QFETCH(Route, route);
     OtherClient other({"clipboard", "silent"});
     QVERIFY(other.Ready());
-    Bell bell;
+    XkbBell bell;
     QVERIFY(bell.Listening());
     WindowFixture window;
     QVERIFY(QTest::qWaitForWindowExposed(Form1));
@@ -396,7 +350,7 @@ void TestOtherPrograms::answeringClipboardHolderPastes()
     const QString pasted = given == "parts" ? "1234567890" : "123";
     OtherClient other({"clipboard", given, pasted});
     QVERIFY(other.Ready());
-    Bell bell;
+    XkbBell bell;
     QVERIFY(bell.Listening());
     WindowFixture window;
     QVERIFY(QTest::qWaitForWindowExposed(Form1));
@@ -458,7 +412,7 @@ void TestOtherPrograms::assistiveToolsPasteFreezesNothing()
         holderArguments << pasted;
     OtherClient other(holderArguments);
     QVERIFY(other.Ready());
-    Bell bell;
+    XkbBell bell;
     QVERIFY(bell.Listening());
     WindowFixture window;
     QVERIFY(QTest::qWaitForWindowExposed(Form1));

@@ -496,9 +496,8 @@ void Act(const QString& action)
         const auto* button = qobject_cast<QAbstractButton*>(control);
         QVERIFY2(button && button->isCheckable() == (how == "Toggle"), qPrintable(action));
         // Every action here comes while the window is held: the control
-        // offers none, so that a client's call over the bus is answered with
-        // a refusal. A client may still call one it learnt before.
-        QVERIFY2(!actionInterface->actionNames().contains(name), qPrintable(action));
+        // offers it as ever, and refuses it when called.
+        QVERIFY2(actionInterface->actionNames().contains(name), qPrintable(action));
         actionInterface->doAction(name);
     }
 }

@@ -11,6 +11,7 @@
 
 #include <QAccessible>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QtTest>
 
 #include <algorithm>
@@ -122,9 +123,9 @@ void TestLongCalculation::stoppedRunMarksTheResultAsNotTheInputs()
     QCOMPARE(Form1->Edit7->text(), QString("25.937424601"));
     const QImage unmarked = Form1->grab().toImage();
 
-    // Stopped as soon as the progress window shows, a run short enough to
-    // complete the next time.
-    SetInputs("20", "0", "3000000", Monthly, false, false);
+    // Stopped as soon as the progress window shows, a run too long to end
+    // before the stop lands.
+    SetInputs("20", "0", "2000000000", Monthly, false, false);
     WhenProgressWindowOpens([](ProgressWindow* progress) { QTest::keyClick(progress->StopButton(), Qt::Key_Space); });
     CalculationProgress::OpenAfterMs = 0;
     Form1->Button1->setFocus();
@@ -154,10 +155,19 @@ void TestLongCalculation::stoppedRunMarksTheResultAsNotTheInputs()
             == "Předchozí výsledek");
 
     switch (after) {
-    case AfterStop::Calculation:
+    case AfterStop::Calculation: {
+        // A run short enough to complete. The length is changed behind the
+        // note's back, which any change of an input would take away, so
+        // that only the completed calculation is left to do it.
+        {
+            const QSignalBlocker unheard(Form1->Edit3);
+            Form1->Edit3->setText("3000000");
+        }
+        QVERIFY(note->isVisible());
         Form1->Button1->click();
         QCOMPARE(Form1->Edit7->text(), QString("60000000"));
         break;
+    }
     case AfterStop::TypedDeposit:
         QTest::keyClick(Form1->Edit1, Qt::Key_5);
         break;

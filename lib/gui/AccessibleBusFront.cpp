@@ -1,6 +1,6 @@
-#include "gui/AccessiblePaste.h"
+#include "gui/AccessibleBusFront.h"
 
-#if SPORENI_HAVE_ACCESSIBLE_PASTE
+#if SPORENI_HAVE_ACCESSIBLE_BUS_FRONT
 #include "gui/InputHold.h"
 #include "gui/PastedText.h"
 
@@ -32,6 +32,21 @@ QAccessibleInterface* Addressed(const QString& path, QAccessible::Id* id)
     return number ? QAccessible::accessibleInterface(*id) : nullptr;
 }
 
+// The calls by which a tool acts on a control as the user's input would.
+bool ActsOnControl(const QDBusMessage& message)
+{
+    if (message.type() != QDBusMessage::MethodCallMessage)
+        return false;
+    const QString member = message.member();
+    if (message.interface() == QLatin1String("org.a11y.atspi.Action"))
+        return member == QLatin1String("DoAction");
+    if (message.interface() == QLatin1String("org.a11y.atspi.EditableText"))
+        return member == QLatin1String("SetTextContents") || member == QLatin1String("InsertText")
+            || member == QLatin1String("DeleteText") || member == QLatin1String("CutText")
+            || member == QLatin1String("PasteText");
+    return false;
+}
+
 class Front : public QDBusVirtualObject {
 public:
     Front(QObject* parent, QDBusVirtualObject* behind) : QDBusVirtualObject(parent), behind_(behind) {}
@@ -42,27 +57,44 @@ public:
 
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override
     {
-        if (message.type() == QDBusMessage::MethodCallMessage
-            && message.interface() == QLatin1String("org.a11y.atspi.EditableText")
-            && message.member() == QLatin1String("PasteText") && message.signature() == QLatin1String("i")
-            && Paste(message, connection))
+        if (ActsOnControl(message) && (Refuse(message, connection) || Paste(message, connection)))
             return true;
         return behind_ && behind_->handleMessage(message, connection);
     }
 
 private:
+    // Answers "no" to an action or edit the user could not make now, with
+    // the beep, at once rather than when the control is free again; false
+    // leaves the call to Qt, as for a call the control has no interface for.
+    static bool Refuse(const QDBusMessage& message, const QDBusConnection& connection)
+    {
+        QAccessible::Id id = 0;
+        QAccessibleInterface* target = Addressed(message.path(), &id);
+        auto* widget = target ? qobject_cast<QWidget*>(target->object()) : nullptr;
+        if (!widget)
+            return false;
+        const bool action = message.interface() == QLatin1String("org.a11y.atspi.Action");
+        if (action ? !target->actionInterface() : !target->editableTextInterface())
+            return false;
+        if (!InputHold::RefusesNow(widget->window()))
+            return false;
+        connection.send(message.createReply(false));
+        return true;
+    }
+
     // Answers a paste into one of the window's edits; false leaves the call
     // to Qt, for what is no edit of a widget.
     static bool Paste(const QDBusMessage& message, const QDBusConnection& connection)
     {
+        if (message.member() != QLatin1String("PasteText") || message.signature() != QLatin1String("i"))
+            return false;
         QAccessible::Id id = 0;
         QAccessibleInterface* target = Addressed(message.path(), &id);
         auto* widget = target ? qobject_cast<QWidget*>(target->object()) : nullptr;
         if (!widget || !target->editableTextInterface())
             return false;
-        // A paste the user could not make now is refused at the call, as a
-        // key would be, not made later when the text comes.
-        const bool accepted = !target->state().readOnly && !InputHold::RefusesNow(widget->window());
+        // A box the user cannot type into takes no paste either.
+        const bool accepted = !target->state().readOnly;
         connection.send(message.createReply(accepted));
         if (!accepted)
             return true;
@@ -82,7 +114,7 @@ private:
 
 } // namespace
 
-AccessiblePaste::AccessiblePaste(QObject* parent) : QObject(parent)
+AccessibleBusFront::AccessibleBusFront(QObject* parent) : QObject(parent)
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         return;
@@ -91,7 +123,7 @@ AccessiblePaste::AccessiblePaste(QObject* parent) : QObject(parent)
     TakeOver();
 }
 
-AccessiblePaste::~AccessiblePaste()
+AccessibleBusFront::~AccessibleBusFront()
 {
     if (observing_)
         QAccessible::removeActivationObserver(this);
@@ -104,15 +136,15 @@ AccessiblePaste::~AccessiblePaste()
     }
 }
 
-void AccessiblePaste::accessibilityActiveChanged(bool active)
+void AccessibleBusFront::accessibilityActiveChanged(bool active)
 {
     // The bridge tells of its activation before it puts its object on the
     // bus, in the same call.
     if (active)
-        QTimer::singleShot(0, this, &AccessiblePaste::TakeOver);
+        QTimer::singleShot(0, this, &AccessibleBusFront::TakeOver);
 }
 
-void AccessiblePaste::TakeOver()
+void AccessibleBusFront::TakeOver()
 {
     QDBusConnection bus(BridgeConnection);
     if (!bus.isConnected())
@@ -133,17 +165,17 @@ void AccessiblePaste::TakeOver()
 
 #else
 
-AccessiblePaste::AccessiblePaste(QObject* parent) : QObject(parent)
+AccessibleBusFront::AccessibleBusFront(QObject* parent) : QObject(parent)
 {
 }
 
-AccessiblePaste::~AccessiblePaste() = default;
+AccessibleBusFront::~AccessibleBusFront() = default;
 
-void AccessiblePaste::accessibilityActiveChanged(bool)
+void AccessibleBusFront::accessibilityActiveChanged(bool)
 {
 }
 
-void AccessiblePaste::TakeOver()
+void AccessibleBusFront::TakeOver()
 {
 }
 
