@@ -86,7 +86,9 @@ private:
     // to Qt, for what is no edit of a widget.
     static bool Paste(const QDBusMessage& message, const QDBusConnection& connection)
     {
-        if (message.member() != QLatin1String("PasteText") || message.signature() != QLatin1String("i"))
+        // Elsewhere than on X11 the clipboard is read as Qt's bridge reads it.
+        if (message.member() != QLatin1String("PasteText") || message.signature() != QLatin1String("i")
+            || QGuiApplication::platformName() != QLatin1String("xcb"))
             return false;
         QAccessible::Id id = 0;
         QAccessibleInterface* target = Addressed(message.path(), &id);
@@ -116,8 +118,6 @@ private:
 
 AccessibleBusFront::AccessibleBusFront(QObject* parent) : QObject(parent)
 {
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        return;
     QAccessible::installActivationObserver(this);
     observing_ = true;
     TakeOver();

@@ -6,21 +6,19 @@
 class QDBusVirtualObject;
 
 // Stands in front of the object by which Qt's bridge answers an assistive
-// tool over the accessibility bus, on X11, for the calls Qt answers in a way
-// the user would not expect, and hands every other call to Qt's object
-// unchanged:
+// tool over the accessibility bus (X11 and Wayland), for the calls Qt
+// answers in a way the user would not expect, and hands every other call to
+// Qt's object unchanged:
 // - While the window's input is held, a press, toggle or edit of one of its
 //   controls is refused at the call: the tool is answered "no" and the window
 //   beeps, as it does for a click while a modal window is open. Qt's bridge
 //   answers "done" for any action a control lists, and for any edit.
-// - A paste into an edit is taken the way the window's own pastes are (see
-//   PastedText). Qt's bridge reads the clipboard itself, on the window's
-//   thread, and so waits on an X11 holder that never answers; this answers
-//   at once and pastes the text when it comes.
-// On other platforms Qt's reading does not wait and this leaves the bridge
-// alone; there a held control's refusal reaches the tool only as the beep,
-// its call answered "done" with nothing done. The application object owns
-// it.
+// - On X11, a paste into an edit is taken the way the window's own pastes
+//   are (see PastedText). Qt's bridge reads the clipboard itself, on the
+//   window's thread, and so waits on an X11 holder that never answers; this
+//   answers at once and pastes the text when it comes. On Wayland the
+//   compositor hands the clipboard over, and Qt's reading stays.
+// Windows has no such bus. The application object owns it.
 class AccessibleBusFront : public QObject, public QAccessible::ActivationObserver {
 public:
     explicit AccessibleBusFront(QObject* parent);

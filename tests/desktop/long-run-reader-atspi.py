@@ -10,6 +10,8 @@ answered with a refusal at once and the bell, and starts no second run.
 
   SPORENI_BELL_LISTENER=other-client long-run-reader-atspi.py APPLICATION
 
+Without SPORENI_BELL_LISTENER (on Wayland) the bell is not counted.
+
 Exits 0 when that holds, 1 with the reason otherwise."""
 import os
 import subprocess
@@ -132,12 +134,16 @@ def progress_window(app_name):
 
 class Bell:
     """The display's bell as the user hears it, counted by a listener of its
-    own (other-client's bell role)."""
+    own (other-client's bell role). A Wayland compositor has no bell a client
+    could hear; there the listener is None and nothing is counted."""
 
     def __init__(self, listener):
+        self.heard = listener is not None
+        self.count = 0
+        if not self.heard:
+            return
         self.process = subprocess.Popen([listener, "bell", "listen"], stdout=subprocess.PIPE, text=True)
         check(self.process.stdout.readline().strip() == "ready", "the bell's listener did not start")
-        self.count = 0
         self.lock = threading.Lock()
         threading.Thread(target=self.listen, daemon=True).start()
 
@@ -148,10 +154,14 @@ class Bell:
                     self.count += 1
 
     def rung(self):
+        if not self.heard:
+            return 0
         with self.lock:
             return self.count
 
     def stop(self):
+        if not self.heard:
+            return
         self.process.kill()
         self.process.wait()
 
@@ -213,17 +223,18 @@ def refused_during_run(window, app_name, bell):
         asked = time.monotonic()
         reply = reply_of(call)
         answered_s = time.monotonic() - asked
-        deadline = time.monotonic() + 5
+        deadline = time.monotonic() + (5 if bell.heard else 0)
         while bell.rung() == rung and time.monotonic() < deadline:
             time.sleep(0.05)
         time.sleep(0.5)
         rang = bell.rung() - rung
-        print(f"{what} during the run: answered {reply} after {answered_s * 1000:.0f} ms, the bell rang {rang} times")
+        heard = f", the bell rang {rang} times" if bell.heard else ""
+        print(f"{what} during the run: answered {reply} after {answered_s * 1000:.0f} ms{heard}")
         if reply is not False:
             wrong.append(f"{what} was answered {reply!r}, not refused")
         if answered_s >= 2:
             wrong.append(f"{what} took {answered_s:.1f} s to answer")
-        if rang != 1:
+        if bell.heard and rang != 1:
             wrong.append(f"{what} rang the bell {rang} times, not once")
         check(progress_window(app_name) is not None, f"{what} ended the run")
         for name, control in controls.items():
@@ -278,7 +289,9 @@ def main():
           f" {eager_busy:.2f}")
     check(eager * MARGIN >= sparse, "the reader took the run's processor time")
     check(eager_busy * MARGIN >= sparse_busy, "the run stood still while the reader asked")
-    bell = Bell(os.environ["SPORENI_BELL_LISTENER"])
+    bell = Bell(os.environ.get("SPORENI_BELL_LISTENER") or None)
+    if not bell.heard:
+        print("no bell to hear here: the refusals are checked by their answers and the controls alone")
     try:
         refused_during_run(window, sys.argv[1], bell)
     finally:
