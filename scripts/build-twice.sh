@@ -25,8 +25,8 @@
 # caller's umask, locale and time zone; their configurations differ from a
 # packager's only in the tests they add, which do not touch the program's own
 # flags. The Debian packages are packed from those trees again here, and the
-# Windows files are taken as that stage left them. Builds twice as long
-# would not fit the test command's time.
+# Windows files are taken as that stage left them. Two new builds of all
+# three would not fit the test command's time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -187,17 +187,17 @@ explain() {
       diff <(dpkg-deb -c "$one") <(dpkg-deb -c "$two") | head -n 20 || true
       dpkg-deb -R "$one" "$work/x1"
       dpkg-deb -R "$two" "$work/x2"
-      diff -r "$work/x1" "$work/x2" | head -n 20 || true
+      diff -r "$work/x1" "$work/x2" | sed "s#$work/x1#first#g; s#$work/x2#second#g" | head -n 20 || true
       ;;
     *.zip)
-      diff <(zipinfo -l "$one") <(zipinfo -l "$two") | head -n 20 || true
+      diff <(zipinfo -l "$one" | tail -n +2) <(zipinfo -l "$two" | tail -n +2) | head -n 20 || true
       unzip -q "$one" -d "$work/x1"
       unzip -q "$two" -d "$work/x2"
-      diff -r "$work/x1" "$work/x2" | head -n 20 || true
+      diff -r "$work/x1" "$work/x2" | sed "s#$work/x1#first#g; s#$work/x2#second#g" | head -n 20 || true
       ;;
     *.exe)
-      diff <(x86_64-w64-mingw32-objdump -x "$one" 2>/dev/null | head -n 40) \
-        <(x86_64-w64-mingw32-objdump -x "$two" 2>/dev/null | head -n 40) || true
+      diff <(x86_64-w64-mingw32-objdump -x "$one" 2>/dev/null | sed -n '4,40p') \
+        <(x86_64-w64-mingw32-objdump -x "$two" 2>/dev/null | sed -n '4,40p') || true
       echo "first differing bytes (offset, octal values):"
       cmp -l "$one" "$two" | head -n 10 || true
       ;;
