@@ -84,4 +84,5 @@ set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
 # The package is written again by dpkg-deb, the same bytes from the same
 # commit (SOURCE_DATE_EPOCH set to its time).
 set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/ReproducibleDeb.cmake)
+set(CPACK_SPORENI_SOURCE_DIR ${CMAKE_SOURCE_DIR})
 include(CPack)

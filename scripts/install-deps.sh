@@ -40,6 +40,9 @@ if $tests; then
     dbus-daemon at-spi2-core gir1.2-atspi-2.0 python3-gi
     dpkg-dev file lintian desktop-file-utils appstream
   )
+  # The Czech locale's sources, from which the second build of the
+  # reproducibility check makes a locale of its own.
+  packages+=(locales)
   # The compositors of GNOME (mutter), weston and KDE Plasma (kwin, on X11
   # and on Wayland, with its own Breeze frame) with their Xwayland, the
   # session bus mutter and kwin want, and Qt's Wayland plugin, which the

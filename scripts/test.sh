@@ -73,6 +73,12 @@ stage arm64 scripts/build-arm64.sh
 # the zip and the installer used there (Qt for MinGW is built once into a
 # cache outside the clone where the machine lacks it).
 stage windows scripts/test-windows.sh
+# The same bytes from the same commit: the packages built once more, in a
+# new folder whose name has a space and a Czech letter, under another umask,
+# locale and time zone and without the compiler cache, and compared byte for
+# byte with those the release, arm64 and windows stages' trees give
+# (scripts/build-twice.sh --reuse); a difference is shown and fails.
+stage reproducible scripts/build-twice.sh --reuse
 # A further stage is one more line here: stage NAME COMMAND [ARGS...]
 
 print_times
