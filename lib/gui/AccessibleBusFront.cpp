@@ -14,6 +14,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <optional>
+
 namespace {
 
 // The name Qt's bridge gives its connection to the accessibility bus, and
@@ -21,15 +23,27 @@ namespace {
 const QString BridgeConnection = QStringLiteral("a11y");
 const QString AccessiblesPath = QStringLiteral("/org/a11y/atspi/accessible");
 
-// The accessible a call is addressed to: its id is the path's last part.
-QAccessibleInterface* Addressed(const QString& path, QAccessible::Id* id)
+// The control of the window a call is addressed to: its accessible's id is
+// the path's last part.
+struct Control {
+    QAccessible::Id id = 0;
+    QAccessibleInterface* accessible = nullptr;
+    QWidget* widget = nullptr;
+};
+
+std::optional<Control> Addressed(const QString& path)
 {
     const QStringList parts = path.split(u'/');
     if (parts.size() != 6)
-        return nullptr;
+        return std::nullopt;
     bool number = false;
-    *id = parts.at(5).toUInt(&number);
-    return number ? QAccessible::accessibleInterface(*id) : nullptr;
+    Control control;
+    control.id = parts.at(5).toUInt(&number);
+    control.accessible = number ? QAccessible::accessibleInterface(control.id) : nullptr;
+    control.widget = control.accessible ? qobject_cast<QWidget*>(control.accessible->object()) : nullptr;
+    if (!control.widget)
+        return std::nullopt;
+    return control;
 }
 
 // The calls by which a tool acts on a control as the user's input would.
@@ -57,8 +71,10 @@ public:
 
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override
     {
-        if (ActsOnControl(message) && (Refuse(message, connection) || Paste(message, connection)))
-            return true;
+        if (ActsOnControl(message))
+            if (const std::optional<Control> control = Addressed(message.path()))
+                if (Refuse(*control, message, connection) || Paste(*control, message, connection))
+                    return true;
         return behind_ && behind_->handleMessage(message, connection);
     }
 
@@ -66,42 +82,32 @@ private:
     // Answers "no" to an action or edit the user could not make now, with
     // the beep, at once rather than when the control is free again; false
     // leaves the call to Qt, as for a call the control has no interface for.
-    static bool Refuse(const QDBusMessage& message, const QDBusConnection& connection)
+    static bool Refuse(const Control& control, const QDBusMessage& message, const QDBusConnection& connection)
     {
-        QAccessible::Id id = 0;
-        QAccessibleInterface* target = Addressed(message.path(), &id);
-        auto* widget = target ? qobject_cast<QWidget*>(target->object()) : nullptr;
-        if (!widget)
-            return false;
         const bool action = message.interface() == QLatin1String("org.a11y.atspi.Action");
-        if (action ? !target->actionInterface() : !target->editableTextInterface())
+        if (action ? !control.accessible->actionInterface() : !control.accessible->editableTextInterface())
             return false;
-        if (!InputHold::RefusesNow(widget->window()))
+        if (!InputHold::RefusesNow(control.widget->window()))
             return false;
         connection.send(message.createReply(false));
         return true;
     }
 
     // Answers a paste into one of the window's edits; false leaves the call
-    // to Qt, for what is no edit of a widget.
-    static bool Paste(const QDBusMessage& message, const QDBusConnection& connection)
+    // to Qt, for what is no edit.
+    static bool Paste(const Control& control, const QDBusMessage& message, const QDBusConnection& connection)
     {
         // Elsewhere than on X11 the clipboard is read as Qt's bridge reads it.
         if (message.member() != QLatin1String("PasteText") || message.signature() != QLatin1String("i")
-            || QGuiApplication::platformName() != QLatin1String("xcb"))
-            return false;
-        QAccessible::Id id = 0;
-        QAccessibleInterface* target = Addressed(message.path(), &id);
-        auto* widget = target ? qobject_cast<QWidget*>(target->object()) : nullptr;
-        if (!widget || !target->editableTextInterface())
+            || QGuiApplication::platformName() != QLatin1String("xcb") || !control.accessible->editableTextInterface())
             return false;
         // A box the user cannot type into takes no paste either.
-        const bool accepted = !target->state().readOnly;
+        const bool accepted = !control.accessible->state().readOnly;
         connection.send(message.createReply(accepted));
         if (!accepted)
             return true;
         const int position = message.arguments().at(0).toInt();
-        PastedText::Read(widget, QClipboard::Clipboard, [id, position](const QString& text) {
+        PastedText::Read(control.widget, QClipboard::Clipboard, [id = control.id, position](const QString& text) {
             // The accessible is asked for again: the control may have been
             // rebuilt while the text was on its way.
             if (QAccessibleInterface* now = QAccessible::accessibleInterface(id))

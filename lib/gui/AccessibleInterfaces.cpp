@@ -61,9 +61,9 @@ public:
 // call that no filter of events sees, is refused with the beep while the
 // window's input is held, as its click would be. It offers its action all the
 // same, as a button of a window behind a modal one does, so that a client
-// sees what it would do. Qt's bridge reports any listed action done; on X11
-// the bus's front (AccessibleBusFront) answers a held window's call with a
-// refusal before the bridge hears of it.
+// sees what it would do. Qt's bridge reports any listed action done; on
+// Linux the bus's front (AccessibleBusFront) answers a held window's call with
+// a refusal before the bridge hears of it.
 class AccessibleButton : public QAccessibleWidget {
 public:
     AccessibleButton(QAbstractButton* button, QAccessible::Role role) : QAccessibleWidget(button, role) {}
